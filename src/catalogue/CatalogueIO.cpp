@@ -159,6 +159,7 @@ void ListReader::read(TGameList &list, int depth, const QString &currentDir)
         const std::shared_ptr<IniReader> document = d->file(path);
         const IniReader &ini = *document;
         const QString directory = ExtractDirectory(path);
+        list.ListDir = directory;
         const IconContext icons{directory, d->prompter, d->iconOwner};
 
         const QString game = u"Game"_s;

@@ -118,6 +118,7 @@ void TGameList::Assign(const TGameEntry &source)
     for (const auto &entry : list->Entries)
         copies.push_back(copyEntry(*entry));
     TGameEntry::Assign(source);
+    ListDir = list->ListDir;
     Clear();
     for (auto &copy : copies)
         Add(std::move(copy));

@@ -103,6 +103,10 @@ public:
     bool contains(const TGameList *list) const;
 
     std::vector<std::unique_ptr<TGameEntry>> Entries;
+    // The directory of this list's file as found by the last read, with a trailing
+    // separator: relative names of the entries (program files, working directories,
+    // icons, category files) resolve against it. Empty for a list not read from disk.
+    QString ListDir;
 
 private:
     void eraseAndDestroy(int index, const QString &programDir);

@@ -243,6 +243,9 @@ void TestCatalogueIO::relativeCategoryFilesResolveBesideTheirListFile()
     // The writers resolve the same relative name against the program directory.
     auto *inner = static_cast<TGameList *>(static_cast<TGameList *>(host.root.Items(0))->Items(0));
     QCOMPARE(inner->resolvedFileName(host.dir), host.dir + u"inner.ini"_s);
+    // Each list remembers the directory its own entries resolve against.
+    QCOMPARE(host.root.ListDir, host.dir);
+    QCOMPARE(inner->ListDir, host.dir + u"sub/"_s);
 }
 
 void TestCatalogueIO::relativeIconsResolveBesideTheirListFile()
