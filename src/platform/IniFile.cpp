@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/KelvaroError.h"
+#include "platform/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -209,49 +210,6 @@ size_t qHash(const NameKey &key, size_t seed) noexcept
     return h;
 }
 
-// --- Windows-1252 ---------------------------------------------------------------------
-
-// 0x80-0x9F; the five bytes Windows-1252 leaves undefined map to the C1 controls of
-// the same number, as Windows maps them, so that every byte reads and writes back.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-int cp1252Byte(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    for (int i = 0; i < 32; ++i) {
-        if (Cp1252High[i] == u)
-            return 0x80 + i;
-    }
-    return -1;
-}
-
-QString decodeCp1252(const char *data, qsizetype size)
-{
-    QString out(size, Qt::Uninitialized);
-    QChar *dst = out.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const uchar b = uchar(data[i]);
-        dst[i] = QChar(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : char16_t(b));
-    }
-    return out;
-}
-
-QByteArray encodeCp1252(QStringView text)
-{
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char *dst = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = cp1252Byte(text[i]);
-        dst[i] = char(b < 0 ? '?' : b); // never reached: writes upgrade the encoding first
-    }
-    return out;
-}
-
 // Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(const uchar *p, qsizetype size)
 {
@@ -358,7 +316,7 @@ QString decodeText(const QByteArray &bytes, IniDocument::Encoding &encoding, boo
         return QString::fromUtf8(bytes);
     }
     encoding = Encoding::Windows1252;
-    return decodeCp1252(bytes.constData(), size);
+    return Windows1252::decode(bytes);
 }
 
 // What the reader reads of a stored value (what stands after "="): trimmed, without
@@ -585,7 +543,8 @@ bool IniDocument::Data::canEncode(QStringView text) const
     case Encoding::Utf8WithBom:
         return !hasLoneSurrogate(text);
     case Encoding::Windows1252:
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return cp1252Byte(c) >= 0; });
+        return std::all_of(text.begin(), text.end(),
+                           [](QChar c) { return Windows1252::byteOf(c) >= 0; });
     }
     return true;
 }
@@ -783,7 +742,8 @@ QByteArray IniDocument::serialize() const
     case Encoding::Utf8:
         return text.toUtf8();
     case Encoding::Windows1252: {
-        QByteArray bytes = encodeCp1252(text);
+        // Every character has a byte: writes upgrade the encoding first.
+        QByteArray bytes = Windows1252::encode(text);
         // Without the bytes that made the file invalid UTF-8 (in an erased section,
         // say), the rest could read back as UTF-8 and mean other characters: then the
         // file is written as UTF-8 with a byte-order mark, which reads back unchanged.

@@ -1,0 +1,62 @@
+// Windows shortcuts on desktops without the shell's link object: our own reader of
+// the binary format.
+#include "platform/KelvaroError.h"
+#include "platform/ShellLinkFormat.h"
+#include "platform/ShortcutReaders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ShortcutReaders {
+
+namespace {
+
+// Real shortcuts hold a few kilobytes at most; anything much larger is not one, and
+// is not read into memory whole.
+constexpr qint64 MaxShortcutSize = 1 << 20;
+
+QString notAShortcut(const QString &file)
+{
+    return QStringLiteral("%1 is not a valid shortcut").arg(QDir::toNativeSeparators(file));
+}
+
+QByteArray readShortcutFile(const QString &file)
+{
+    // Only a regular file: opening a named pipe would wait for a writer, a device
+    // could go on for ever.
+    const QFileInfo info(file);
+    if (info.exists() && !info.isFile())
+        throw KelvaroError(notAShortcut(file));
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw KelvaroError(QStringLiteral("Cannot read %1: %2")
+                               .arg(QDir::toNativeSeparators(file), f.errorString()));
+    }
+    QByteArray data = f.read(MaxShortcutSize + 1);
+    if (data.size() > MaxShortcutSize)
+        throw KelvaroError(notAShortcut(file));
+    if (f.error() != QFileDevice::NoError) {
+        throw KelvaroError(QStringLiteral("Cannot read %1: %2")
+                               .arg(QDir::toNativeSeparators(file), f.errorString()));
+    }
+    return data;
+}
+
+} // namespace
+
+void readShellLink(const QString &file, TLinkInfoW &info)
+{
+    const std::optional<ShellLinkFormat::Link> link =
+        ShellLinkFormat::parse(readShortcutFile(file));
+    if (!link)
+        throw KelvaroError(notAShortcut(file));
+    // The environment is looked at only for the shortcuts that name variables.
+    const bool usesEnvironment =
+        !link->environmentTarget.isEmpty() || !link->iconEnvironmentTarget.isEmpty();
+    info = ShellLinkFormat::linkInfo(*link, QFileInfo(file).absolutePath(),
+                                     usesEnvironment ? QProcessEnvironment::systemEnvironment()
+                                                     : QProcessEnvironment());
+}
+
+} // namespace ShortcutReaders
