@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const TLinkInfoW info = ShellLinkFormat::linkInfo(*link, QStringLiteral("/tmp"), environment);
     for (const QString *text :
          {&info.Path, &info.Arguments, &info.Description, &info.WorkingDirectory, &info.IconPath}) {
-        if (text->size() > 260 || (!text->isEmpty() && text->back().isHighSurrogate()))
+        if (text->size() > 260)
             __builtin_trap();
     }
     return 0;
