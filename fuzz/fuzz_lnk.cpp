@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("SystemRoot"), QStringLiteral("C:\\Windows"));
-    const TLinkInfoW info = ShellLinkFormat::linkInfo(*link, QStringLiteral("/tmp"), environment);
+    const TLinkInfoW info = ShellLinkFormat::linkInfo(*link, QStringLiteral("/tmp"),
+                                                      ShellLinkFormat::lookupIn(environment));
     for (const QString *text :
          {&info.Path, &info.Arguments, &info.Description, &info.WorkingDirectory, &info.IconPath}) {
         if (text->size() > 260)

@@ -409,8 +409,23 @@ std::optional<Link> parse(QByteArrayView data)
     return link;
 }
 
+EnvironmentLookup lookupIn(const QProcessEnvironment &environment)
+{
+    return [environment](const QString &name) -> std::optional<QString> {
+        if (environment.contains(name))
+            return environment.value(name);
+        const QStringList keys = environment.keys();
+        const auto key = std::find_if(keys.begin(), keys.end(), [&](const QString &k) {
+            return k.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (key == keys.end())
+            return std::nullopt;
+        return environment.value(*key);
+    };
+}
+
 std::optional<QString> expandEnvironmentStrings(const QString &text,
-                                                const QProcessEnvironment &environment)
+                                                const EnvironmentLookup &lookup)
 {
     QString result;
     result.reserve(text.size());
@@ -423,23 +438,15 @@ std::optional<QString> expandEnvironmentStrings(const QString &text,
             break;
         }
         result += QStringView(text).sliced(pos, open - pos);
-        const QString name = text.sliced(open + 1, close - open - 1);
-        if (name.isEmpty()) { // "%%": the first is text, the second may open a name
+        if (close == open + 1) { // "%%": the first is text, the second may open a name
             result += u'%';
             pos = close;
             continue;
         }
-        if (environment.contains(name)) {
-            result += environment.value(name);
-        } else {
-            const QStringList keys = environment.keys();
-            const auto key = std::find_if(keys.begin(), keys.end(), [&](const QString &k) {
-                return k.compare(name, Qt::CaseInsensitive) == 0;
-            });
-            if (key == keys.end())
-                return std::nullopt;
-            result += environment.value(*key);
-        }
+        const std::optional<QString> value = lookup(text.sliced(open + 1, close - open - 1));
+        if (!value)
+            return std::nullopt;
+        result += *value;
         pos = close + 1;
     }
     return result;
@@ -454,13 +461,12 @@ QString cutToBuffer(const QString &text)
     return text.first(size);
 }
 
-TLinkInfoW linkInfo(const Link &link, const QString &linkDirectory,
-                    const QProcessEnvironment &environment)
+TLinkInfoW linkInfo(const Link &link, const QString &linkDirectory, const EnvironmentLookup &lookup)
 {
     const auto expanded = [&](const QString &text) -> std::optional<QString> {
         if (text.isEmpty())
             return std::nullopt;
-        return expandEnvironmentStrings(text, environment);
+        return expandEnvironmentStrings(text, lookup);
     };
 
     QString path;

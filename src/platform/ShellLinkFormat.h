@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The binary format of Windows shortcuts (.lnk files), as Microsoft publishes it in
@@ -64,11 +65,18 @@ struct Link
 // The shortcut in `data`; nullopt when the data is not a valid shortcut.
 std::optional<Link> parse(QByteArrayView data);
 
-// `text` with every %NAME% replaced by the variable's value from `environment` (its
-// name compared without regard to case when no variable has exactly that name); a lone
-// "%" stays as it is. nullopt when a named variable is not set.
+// The value of an environment variable; nullopt when it is not set. Windows compares
+// the names without regard to case: a lookup tries the exact name first, then any
+// variable whose name differs only in case.
+using EnvironmentLookup = std::function<std::optional<QString>(const QString &name)>;
+
+// A lookup in `environment`.
+EnvironmentLookup lookupIn(const QProcessEnvironment &environment);
+
+// `text` with every %NAME% replaced by the variable's value; a lone "%" stays as it is.
+// nullopt when a named variable is not set.
 std::optional<QString> expandEnvironmentStrings(const QString &text,
-                                                const QProcessEnvironment &environment);
+                                                const EnvironmentLookup &lookup);
 
 // The six fields the shell reports for the link, the texts cut at 260 characters.
 //
@@ -79,7 +87,7 @@ std::optional<QString> expandEnvironmentStrings(const QString &text,
 // directory of the shortcut file). The icon file: the icon-environment block's path
 // when all its variables are set; else the icon location; else that block as stored.
 TLinkInfoW linkInfo(const Link &link, const QString &linkDirectory,
-                    const QProcessEnvironment &environment);
+                    const EnvironmentLookup &lookup);
 
 // At most 260 characters of `text`, as the shell's buffers hold them; a cut never
 // leaves half of a surrogate pair behind.

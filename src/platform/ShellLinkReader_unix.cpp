@@ -8,6 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
+#include <cstring>
+
+extern char **environ;
+
 namespace ShortcutReaders {
 
 namespace {
@@ -43,6 +48,24 @@ QByteArray readShortcutFile(const QString &file)
     return data;
 }
 
+// The process's environment, read directly: building a QProcessEnvironment would cost
+// more than reading the whole shortcut.
+std::optional<QString> environmentVariable(const QString &name)
+{
+    const QByteArray key = name.toLocal8Bit();
+    if (const char *value = std::getenv(key.constData()))
+        return QString::fromLocal8Bit(value);
+    for (char **entry = environ; entry && *entry; ++entry) {
+        const char *equals = std::strchr(*entry, '=');
+        if (!equals)
+            continue;
+        const QString entryName = QString::fromLocal8Bit(*entry, equals - *entry);
+        if (entryName.compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromLocal8Bit(equals + 1);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void readShellLink(const QString &file, TLinkInfoW &info)
@@ -51,12 +74,7 @@ void readShellLink(const QString &file, TLinkInfoW &info)
         ShellLinkFormat::parse(readShortcutFile(file));
     if (!link)
         throw KelvaroError(notAShortcut(file));
-    // The environment is looked at only for the shortcuts that name variables.
-    const bool usesEnvironment =
-        !link->environmentTarget.isEmpty() || !link->iconEnvironmentTarget.isEmpty();
-    info = ShellLinkFormat::linkInfo(*link, QFileInfo(file).absolutePath(),
-                                     usesEnvironment ? QProcessEnvironment::systemEnvironment()
-                                                     : QProcessEnvironment());
+    info = ShellLinkFormat::linkInfo(*link, QFileInfo(file).absolutePath(), &environmentVariable);
 }
 
 } // namespace ShortcutReaders

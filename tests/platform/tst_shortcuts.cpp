@@ -499,7 +499,7 @@ private Q_SLOTS:
         environment.insert(u"EMPTY"_s, QString());
         environment.insert(u"MY GAMES"_s, u"E:\\My Games"_s);
         const std::optional<QString> result =
-            ShellLinkFormat::expandEnvironmentStrings(text, environment);
+            ShellLinkFormat::expandEnvironmentStrings(text, ShellLinkFormat::lookupIn(environment));
         QCOMPARE(result.value_or(u"-"_s), expanded);
     }
 };
