@@ -52,6 +52,8 @@ QByteArray readShortcutFile(const QString &file)
 // more than reading the whole shortcut.
 std::optional<QString> environmentVariable(const QString &name)
 {
+    if (name.contains(u'=') || name.contains(QChar(0)))
+        return std::nullopt; // no variable has such a name
     const QByteArray key = name.toLocal8Bit();
     if (const char *value = std::getenv(key.constData()))
         return QString::fromLocal8Bit(value);
