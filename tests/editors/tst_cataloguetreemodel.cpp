@@ -1,0 +1,280 @@
+// The catalogue as a tree for the list editors.
+
+#include "editors/CatalogueTreeModel.h"
+
+#include "mainwindow/ViewTestSupport.h"
+#include "support/CatalogueFixtures.h"
+#include "support/TestMain.h"
+
+#include <QAbstractItemModelTester>
+#include <QIcon>
+#include <QTreeView>
+
+using namespace Qt::StringLiterals;
+using namespace ViewTestSupport;
+
+namespace {
+
+// Kelvaro.ini: Abe, Shooters[Doom, Classics[Wolfenstein], Quake], Empty[], Zork; every
+// entry with an icon of its own, waiting to be drawn.
+struct Catalogue
+{
+    Catalogue() : root(u"RootList"_s, QString(), u"/tmp/Kelvaro.ini"_s)
+    {
+        auto classics = category(u"Classics"_s, u"/i/classics.ico"_s);
+        classics->Add(game(u"Wolfenstein"_s, {}, {}, u"/i/wolf.ico"_s));
+        auto shooters = category(u"Shooters"_s, u"/i/shooters.ico"_s);
+        shooters->Add(game(u"Doom"_s, {}, {}, u"/i/doom.ico"_s));
+        shooters->Add(std::move(classics));
+        shooters->Add(game(u"Quake"_s, {}, {}, u"/i/quake.ico"_s));
+        root.Add(game(u"Abe"_s, {}, {}, u"/i/abe.ico"_s));
+        root.Add(std::move(shooters));
+        root.Add(category(u"Empty"_s, u"/i/empty.ico"_s));
+        root.Add(game(u"Zork"_s, {}, {}, u"/i/zork.ico"_s));
+        loadAll(root);
+    }
+
+    void loadAll(TGameList &list)
+    {
+        for (const auto &entry : list.Entries) {
+            loadIcons(*entry, source);
+            if (auto *sub = dynamic_cast<TGameList *>(entry.get()))
+                loadAll(*sub);
+        }
+    }
+
+    TGameList &shooters() const { return static_cast<TGameList &>(*root.Items(1)); }
+    TGameList &classics() const { return static_cast<TGameList &>(*shooters().Items(1)); }
+
+    CountingIconSource source;
+    TRootList root;
+};
+
+// The tree in the form of CatalogueFixtures::describe: "Abe, Shooters[Doom, ...], Zork".
+QString describeTree(const QAbstractItemModel &model, const QModelIndex &parent = {})
+{
+    QStringList parts;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex node = model.index(row, 0, parent);
+        QString part = node.data().toString();
+        if (!(model.flags(node) & Qt::ItemNeverHasChildren))
+            part += u'[' + describeTree(model, node) + u']';
+        parts.append(part);
+    }
+    return parts.join(u", "_s);
+}
+
+// Every node, parents before their children, siblings in order.
+void walk(const QAbstractItemModel &model, const QModelIndex &parent, QModelIndexList &out)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex node = model.index(row, 0, parent);
+        out.append(node);
+        walk(model, node, out);
+    }
+}
+
+QRgb middlePixel(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32)
+        .pixel(image.width() / 2, image.height() / 2);
+}
+
+} // namespace
+
+class TestCatalogueTreeModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fillShowsEveryEntryInOrder();
+    void nodesReferToTheLiveEntries();
+    void iconsAreTheEntriesSmallIconsMadeOnDemand();
+    void passesTheModelTester();
+    void absoluteIndexCountsEveryNode();
+    void parentListAndDepth();
+    void snapshotAndClear();
+    void viewShowsNodesCollapsed();
+};
+
+void TestCatalogueTreeModel::fillShowsEveryEntryInOrder()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.rootList(), nullptr);
+
+    model.FillTreeFromList(c.root);
+    QCOMPARE(model.rootList(), &c.root);
+    QCOMPARE(describeTree(model), CatalogueFixtures::describe(c.root));
+    QCOMPARE(describeTree(model),
+             u"Abe, Shooters[Doom, Classics[Wolfenstein], Quake], Empty[], Zork"_s);
+    QCOMPARE(model.nodeCount(), 8);
+    // An empty category has no children to expand; a game can never have any.
+    const QModelIndex empty = model.index(2, 0);
+    QVERIFY(!model.hasChildren(empty));
+    QVERIFY(!(model.flags(empty) & Qt::ItemNeverHasChildren));
+    QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemNeverHasChildren);
+    // Read-only nodes.
+    QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+
+    // Filling again shows the list given, not both.
+    TGameList other(u"Other"_s, QString(), u"Other.ini"_s);
+    other.Add(game(u"Lone"_s));
+    model.FillTreeFromList(other);
+    QCOMPARE(describeTree(model), u"Lone"_s);
+    QCOMPARE(model.nodeCount(), 1);
+}
+
+void TestCatalogueTreeModel::nodesReferToTheLiveEntries()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    model.FillTreeFromList(c.root);
+
+    const QModelIndex shooters = model.index(1, 0);
+    const QModelIndex classics = model.index(1, 0, shooters);
+    const QModelIndex wolfenstein = model.index(0, 0, classics);
+    QCOMPARE(model.entry(model.index(0, 0)), c.root.Items(0));
+    QCOMPARE(model.entry(shooters), &c.shooters());
+    QCOMPARE(model.category(shooters), &c.shooters());
+    QCOMPARE(model.category(model.index(0, 0)), nullptr);
+    QCOMPARE(model.entry(wolfenstein), c.classics().Items(0));
+    QCOMPARE(model.entry(QModelIndex()), nullptr);
+
+    // Not a copy: a name changed in the catalogue is what the node shows.
+    c.classics().Items(0)->Name = u"Wolfenstein 3D"_s;
+    QCOMPARE(wolfenstein.data().toString(), u"Wolfenstein 3D"_s);
+}
+
+void TestCatalogueTreeModel::iconsAreTheEntriesSmallIconsMadeOnDemand()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    model.FillTreeFromList(c.root);
+    // Filling decodes nothing.
+    QCOMPARE(c.source.total, 0);
+
+    QModelIndexList nodes;
+    walk(model, {}, nodes);
+    for (const QModelIndex &node : nodes) {
+        const auto icon = node.data(Qt::DecorationRole).value<QIcon>();
+        QVERIFY2(!icon.isNull(), qPrintable(node.data().toString()));
+        const QImage drawn = icon.pixmap(QSize(16, 16)).toImage();
+        QCOMPARE(drawn.size(), QSize(16, 16));
+        QCOMPARE(middlePixel(drawn), middlePixel(model.entry(node)->SmallIcon.image()));
+    }
+    // One extraction per entry, however often a node is drawn.
+    QCOMPARE(c.source.total, 8);
+    nodes.first().data(Qt::DecorationRole);
+    QCOMPARE(c.source.total, 8);
+}
+
+void TestCatalogueTreeModel::passesTheModelTester()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.FillTreeFromList(c.root);
+    QModelIndexList nodes;
+    walk(model, {}, nodes);
+    for (const QModelIndex &node : nodes)
+        QVERIFY(node.data(Qt::DecorationRole).isValid());
+    model.FillTreeFromList(c.shooters());
+    model.clear();
+    model.FillTreeFromList(c.root);
+}
+
+void TestCatalogueTreeModel::absoluteIndexCountsEveryNode()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    model.FillTreeFromList(c.root);
+
+    QModelIndexList nodes;
+    walk(model, {}, nodes);
+    QCOMPARE(nodes.size(), model.nodeCount());
+    QStringList order;
+    for (int i = 0; i < nodes.size(); ++i) {
+        QCOMPARE(model.absoluteIndex(nodes.at(i)), i);
+        QCOMPARE(model.indexAtAbsolute(i), nodes.at(i));
+        order.append(model.indexAtAbsolute(i).data().toString());
+    }
+    QCOMPARE(order, QStringList({u"Abe"_s, u"Shooters"_s, u"Doom"_s, u"Classics"_s,
+                                 u"Wolfenstein"_s, u"Quake"_s, u"Empty"_s, u"Zork"_s}));
+    QVERIFY(!model.indexAtAbsolute(-1).isValid());
+    QVERIFY(!model.indexAtAbsolute(model.nodeCount()).isValid());
+    QCOMPARE(model.absoluteIndex(QModelIndex()), -1);
+
+    model.clear();
+    QCOMPARE(model.nodeCount(), 0);
+    QVERIFY(!model.indexAtAbsolute(0).isValid());
+}
+
+void TestCatalogueTreeModel::parentListAndDepth()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    model.FillTreeFromList(c.root);
+
+    const QModelIndex abe = model.index(0, 0);
+    const QModelIndex shooters = model.index(1, 0);
+    const QModelIndex classics = model.index(1, 0, shooters);
+    const QModelIndex wolfenstein = model.index(0, 0, classics);
+    QCOMPARE(model.parentList(abe), &c.root);
+    QCOMPARE(model.parentListDepth(abe), 0);
+    QCOMPARE(model.parentList(shooters), &c.root);
+    QCOMPARE(model.parentList(classics), &c.shooters());
+    QCOMPARE(model.parentListDepth(classics), 1);
+    QCOMPARE(model.parentList(wolfenstein), &c.classics());
+    QCOMPARE(model.parentListDepth(wolfenstein), 2);
+    QCOMPARE(model.parentList(QModelIndex()), nullptr);
+    QCOMPARE(model.parentListDepth(QModelIndex()), -1);
+}
+
+void TestCatalogueTreeModel::snapshotAndClear()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    model.FillTreeFromList(c.root);
+
+    // An entry inserted behind the model's back changes nothing the views were told.
+    c.shooters().Insert(game(u"Heretic"_s), 0);
+    const QModelIndex shooters = model.index(1, 0);
+    QCOMPARE(model.rowCount(shooters), 3);
+    QCOMPARE(model.index(0, 0, shooters).data().toString(), u"Doom"_s);
+    // A new fill shows it.
+    model.FillTreeFromList(c.root);
+    QCOMPARE(describeTree(model),
+             u"Abe, Shooters[Heretic, Doom, Classics[Wolfenstein], Quake], Empty[], Zork"_s);
+
+    // Cleared, the model refers to no entry: the catalogue may go.
+    model.clear();
+    c.root.Clear();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.rootList(), nullptr);
+    QVERIFY(!model.index(0, 0).isValid());
+}
+
+void TestCatalogueTreeModel::viewShowsNodesCollapsed()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    QTreeView view;
+    view.setModel(&model);
+    view.resize(273, 321);
+    view.show();
+    model.FillTreeFromList(c.root);
+    view.expandAll();
+    // A new fill starts collapsed again, as every fill of the dialogs' trees does.
+    model.FillTreeFromList(c.root);
+    QModelIndexList nodes;
+    walk(model, {}, nodes);
+    for (const QModelIndex &node : nodes)
+        QVERIFY2(!view.isExpanded(node), qPrintable(node.data().toString()));
+    // Only the top level is laid out: the first row of Shooters is not on screen.
+    QVERIFY(view.visualRect(model.index(0, 0, model.index(1, 0))).isEmpty());
+}
+
+KELVARO_TEST_MAIN(TestCatalogueTreeModel)
+#include "tst_cataloguetreemodel.moc"
