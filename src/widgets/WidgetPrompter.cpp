@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -77,10 +78,29 @@ QString WidgetPrompter::openFile(QObject *owner, const QString &caption, const Q
     return QFileDialog::getOpenFileName(parentFor(owner), caption, fileName, filter);
 }
 
+QString WidgetPrompter::defaultSuffix(const QString &filter)
+{
+    // "Ini files (*.ini);;..." gives "ini"; a first choice of several patterns or of
+    // any file gives none.
+    static const QRegularExpression onePattern(u"^[^;]*\\(\\*\\.([^ *?;()]+)\\)"_s);
+    const QRegularExpressionMatch match = onePattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 QString WidgetPrompter::saveFile(QObject *owner, const QString &caption, const QString &filter,
                                  const QString &fileName)
 {
-    return QFileDialog::getSaveFileName(parentFor(owner), caption, fileName, filter);
+    QFileDialog dialog(parentFor(owner), caption, fileName, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without extension gets the first choice's one.
+    dialog.setDefaultSuffix(defaultSuffix(filter));
+    // Choosing an existing file is no reason to ask here: the caller knows what an
+    // existing file means to it (a list file that exists is used, not replaced).
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 std::optional<QColor> WidgetPrompter::chooseColor(QObject *owner, const QColor &initial)

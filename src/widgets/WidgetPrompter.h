@@ -23,6 +23,9 @@ public:
     // The text as a box shows it: the line breaks of the program's messages (line feed
     // followed by carriage return) and those of other sources become single breaks.
     static QString displayText(const QString &text);
+    // The extension (without dot) that a save dialog with this filter adds to a name
+    // typed without one: that of the first choice when it names exactly one, "*.ext".
+    static QString defaultSuffix(const QString &filter);
     // The widget that a box of this owner is placed over, or nullptr.
     static QWidget *parentFor(QObject *owner);
 };

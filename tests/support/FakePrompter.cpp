@@ -11,38 +11,38 @@ QString ownerName(QObject *owner)
 
 void FakePrompter::message(QObject *owner, const QString &caption, const QString &text, Icon icon)
 {
-    records.append({Kind::Message, ownerName(owner), caption, text});
+    records.append({Kind::Message, ownerName(owner), caption, text, QString()});
     icons.append(icon);
 }
 
 bool FakePrompter::question(QObject *owner, const QString &caption, const QString &text)
 {
-    records.append({Kind::Question, ownerName(owner), caption, text});
+    records.append({Kind::Question, ownerName(owner), caption, text, QString()});
     return questionAnswers.isEmpty() ? false : questionAnswers.takeFirst();
 }
 
 void FakePrompter::showError(const QString &text)
 {
-    records.append({Kind::Error, QString(), QString(), text});
+    records.append({Kind::Error, QString(), QString(), text, QString()});
 }
 
 QString FakePrompter::openFile(QObject *owner, const QString &caption, const QString &filter,
-                               const QString &)
+                               const QString &fileName)
 {
-    records.append({Kind::OpenFile, ownerName(owner), caption, filter});
+    records.append({Kind::OpenFile, ownerName(owner), caption, filter, fileName});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
 QString FakePrompter::saveFile(QObject *owner, const QString &caption, const QString &filter,
-                               const QString &)
+                               const QString &fileName)
 {
-    records.append({Kind::SaveFile, ownerName(owner), caption, filter});
+    records.append({Kind::SaveFile, ownerName(owner), caption, filter, fileName});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
 std::optional<QColor> FakePrompter::chooseColor(QObject *owner, const QColor &)
 {
-    records.append({Kind::Color, ownerName(owner), QString(), QString()});
+    records.append({Kind::Color, ownerName(owner), QString(), QString(), QString()});
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
 }
 

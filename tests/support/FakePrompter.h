@@ -17,7 +17,8 @@ public:
         Kind kind;
         QString owner; // objectName of the owner; empty for none
         QString caption;
-        QString text;
+        QString text;     // of a file dialog: its filter
+        QString fileName; // the file name a file dialog was given
     };
 
     // Answers, consumed in order; when a queue is empty: No, cancel.
