@@ -135,24 +135,31 @@ IconPicker::IconPicker(Variant variant, Prompter &prompter, QWidget *parent, Ico
 
     auto *panelLayout = new QGridLayout(m_parameterPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    int row = 0;
     if (listEditor) {
+        // The index and both previews side by side under the heading, each with its
+        // label above it, so that the list editors keep room for their other fields.
         auto *heading = new QLabel(tr("Icon Parameters:"), m_parameterPanel);
         heading->setObjectName(QStringLiteral("IconParameterLabel"));
-        panelLayout->addWidget(heading, row++, 0, 1, 3);
-    }
-    panelLayout->addWidget(indexLabel, row, 0);
-    panelLayout->addWidget(m_indexCombo, row++, 1, 1, 2);
-    if (listEditor) {
         m_largeImage = makePreview(QStringLiteral("LargeIconImage"), m_parameterPanel);
         auto *largeLabel = new QLabel(tr("Large Icon: (32x32)"), m_parameterPanel);
         largeLabel->setObjectName(QStringLiteral("LargeIconLabel"));
-        panelLayout->addWidget(largeLabel, row, 0);
-        panelLayout->addWidget(m_largeImage, row++, 1);
+        panelLayout->addWidget(heading, 0, 0, 1, 4);
+        panelLayout->addWidget(indexLabel, 1, 0);
+        panelLayout->addWidget(m_indexCombo, 2, 0, Qt::AlignTop);
+        panelLayout->addWidget(largeLabel, 1, 1);
+        panelLayout->addWidget(m_largeImage, 2, 1);
+        panelLayout->addWidget(smallLabel, 1, 2);
+        panelLayout->addWidget(m_smallImage, 2, 2);
+        panelLayout->setColumnMinimumWidth(0, 90);
+        panelLayout->setHorizontalSpacing(16);
+        panelLayout->setColumnStretch(3, 1);
+    } else {
+        panelLayout->addWidget(indexLabel, 0, 0);
+        panelLayout->addWidget(m_indexCombo, 0, 1, 1, 2);
+        panelLayout->addWidget(smallLabel, 1, 0);
+        panelLayout->addWidget(m_smallImage, 1, 1);
+        panelLayout->setColumnStretch(2, 1);
     }
-    panelLayout->addWidget(smallLabel, row, 0);
-    panelLayout->addWidget(m_smallImage, row++, 1);
-    panelLayout->setColumnStretch(2, 1);
 
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(m_iconEdit, 1);
