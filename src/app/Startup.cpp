@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueIO.h"
 #include "editors/KVAddUnit.h"
 #include "editors/KVEditUnit.h"
+#include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
 #include "platform/Prompter.h"
 #include "settings/KVAboutUnit.h"
@@ -12,6 +13,7 @@
 #include "widgets/MenuIcons.h"
 #include "widgets/WidgetPrompter.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -37,6 +39,23 @@ QString withTrailingSeparator(const QString &dir)
     if (!path.endsWith(u'/'))
         path += u'/';
     return QDir::toNativeSeparators(path);
+}
+
+// What the Add Entry window takes from the main window.
+TKVAddForm::Services AddEntryServices(TKVMainForm &mainForm)
+{
+    TKVAddForm::Services services;
+    services.catalogue = &mainForm;
+    services.readGameLists = [&mainForm] { mainForm.readGameLists(); };
+    // The list colours are those the game list shows, until the settings give the
+    // main window its ListColor and ListTextColor.
+    services.listColor = [&mainForm] {
+        return mainForm.GameListView->activeView()->palette().color(QPalette::Base);
+    };
+    services.listTextColor = [&mainForm] {
+        return mainForm.GameListView->activeView()->palette().color(QPalette::Text);
+    };
+    return services;
 }
 
 } // namespace
@@ -151,7 +170,7 @@ void KelvaroProgram::start()
         m_mainForm->setModalRunner(m_options.runModal);
     created(*m_mainForm);
 
-    m_addForm = std::make_unique<TKVAddForm>(m_prompter);
+    m_addForm = std::make_unique<TKVAddForm>(m_prompter, AddEntryServices(*m_mainForm));
     created(*m_addForm);
     m_aboutForm = std::make_unique<TKVAboutForm>(m_prompter);
     created(*m_aboutForm);

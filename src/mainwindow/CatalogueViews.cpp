@@ -44,6 +44,8 @@ void TCatalogueViews::releaseCatalogue()
         m_parts.categoryBar->clear();
     if (m_parts.gameList)
         m_parts.gameList->setList(nullptr);
+    if (m_hooks.releaseAddEntryTree)
+        m_hooks.releaseAddEntryTree();
     m_shownList = nullptr;
 }
 

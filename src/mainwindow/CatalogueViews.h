@@ -42,6 +42,8 @@ struct CatalogueViewsHooks
     std::function<void(int)> setDefaultListMode;
     // Refills the Add Entry window's tree when that window is visible.
     std::function<void()> refillAddEntryTree;
+    // Empties the Add Entry window's tree, which refers to catalogue entries too.
+    std::function<void()> releaseAddEntryTree;
     // Starts a game from the notification-area menu (TrayStart).
     std::function<void(TGame *)> trayStart;
 };
@@ -93,7 +95,7 @@ public:
     // ReadGameLists, with the views letting go of the entries first.
     void readGameLists();
     // Frees every item that refers to catalogue entries: the catalogue items of the
-    // notification-area menu, the buttons, the rows.
+    // notification-area menu, the buttons, the rows, the Add Entry window's tree.
     void releaseCatalogue();
     // After the catalogue was read again: clicks the button at the position and
     // selects the row at the position, if the list has one (-1: none). When the bar

@@ -344,8 +344,14 @@ void TKVMainForm::createCatalogueViews()
     hooks.disableCMSGS = [this] { return DisableCMSGS; };
     hooks.defaultListMode = [this] { return DefaultListMode; };
     hooks.setDefaultListMode = [this](int mode) { DefaultListMode = mode; };
-    // The Add Entry window's tree is refilled here once that window shows one.
-    hooks.refillAddEntryTree = [] {};
+    hooks.refillAddEntryTree = [this] {
+        if (m_addForm && m_addForm->isVisible())
+            m_addForm->ReInitTreeView();
+    };
+    hooks.releaseAddEntryTree = [this] {
+        if (m_addForm)
+            m_addForm->releaseTree();
+    };
     hooks.trayStart = [](TGame *) {
         // Starting a game from the notification-area menu comes with the launcher.
     };

@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -232,7 +233,9 @@ private:
     void showModeless(QWidget *window);
 
     Prompter &m_prompter;
-    TKVAddForm *m_addForm = nullptr;
+    // The Add Entry window is destroyed before this window, whose views still let go
+    // of the catalogue then.
+    QPointer<TKVAddForm> m_addForm;
     TKVAboutForm *m_aboutForm = nullptr;
     TKVSettingsForm *m_settingsForm = nullptr;
     TKVEditForm *m_editForm = nullptr;

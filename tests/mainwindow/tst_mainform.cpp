@@ -70,14 +70,21 @@ QStringList describeMenu(const QMenu *menu)
     return lines;
 }
 
+TKVAddForm::Services addEntryServices(TKVMainForm &form)
+{
+    TKVAddForm::Services services;
+    services.catalogue = &form;
+    return services;
+}
+
 // The main window with the application form and the four dialogs, as the program
 // makes them, with test seams for quitting and modal windows.
 struct Harness
 {
     Harness()
         : app([this](int code) { exitCodes.append(code); }),
-          form(prompter, TKVMainForm::Setup{programDir(), std::nullopt}), add(prompter),
-          about(prompter), settings(prompter), edit(prompter)
+          form(prompter, TKVMainForm::Setup{programDir(), std::nullopt}),
+          add(prompter, addEntryServices(form)), about(prompter), settings(prompter), edit(prompter)
     {
         ConnectQuit(app, form);
         form.setDialogs(&add, &about, &settings, &edit);
