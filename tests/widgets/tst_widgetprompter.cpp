@@ -5,8 +5,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -73,6 +76,9 @@ private Q_SLOTS:
     void standardErrorBox();
     void displayText_data();
     void displayText();
+    void defaultSuffix_data();
+    void defaultSuffix();
+    void saveDialog();
     void guard_data();
     void guard();
     void guardedSlot();
@@ -187,6 +193,64 @@ void TestWidgetPrompter::displayText()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(WidgetPrompter::displayText(text), shown);
+}
+
+void TestWidgetPrompter::defaultSuffix_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+
+    QTest::newRow("one choice, one pattern") << u"Ini files (*.ini)"_s << u"ini"_s;
+    QTest::newRow("first of several choices") << u"Ini files (*.ini);;All Files (*)"_s << u"ini"_s;
+    QTest::newRow("several patterns")
+        << u"Program files (*.bat *.exe);;All Files (*)"_s << QString();
+    QTest::newRow("any file") << u"All Files (*);;Icons (*.ico)"_s << QString();
+    QTest::newRow("only the second choice names one")
+        << u"All Files (*);;Ini files (*.ini)"_s << QString();
+    QTest::newRow("no filter") << QString() << QString();
+}
+
+void TestWidgetPrompter::defaultSuffix()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
+    QCOMPARE(WidgetPrompter::defaultSuffix(filter), suffix);
+}
+
+void TestWidgetPrompter::saveDialog()
+{
+    QTemporaryDir dir;
+    WidgetPrompter prompter;
+    bool shown = false;
+    QString suffix;
+    bool confirmsOverwrite = true;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    std::function<void(int)> answer = [&](int attempts) {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (attempts > 0)
+                QTimer::singleShot(10, [&answer, attempts] { answer(attempts - 1); });
+            return;
+        }
+        shown = true;
+        suffix = dialog->defaultSuffix();
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        mode = dialog->acceptMode();
+        // A name typed without extension.
+        dialog->selectFile(u"Racing"_s);
+        static_cast<QDialog *>(dialog)->accept(); // as the Save button does
+    };
+    QTimer::singleShot(0, [&answer] { answer(200); });
+
+    const QString chosen = prompter.saveFile(nullptr, QString(), u"Ini files (*.ini)"_s,
+                                             dir.filePath(u"Shooters.ini"_s));
+    QVERIFY(shown);
+    QCOMPARE(mode, QFileDialog::AcceptSave);
+    QCOMPARE(suffix, u"ini"_s);
+    // An existing list file is used, not replaced: the caller asks its own question.
+    QVERIFY(!confirmsOverwrite);
+    QCOMPARE(QFileInfo(chosen).fileName(), u"Racing.ini"_s);
+    QCOMPARE(QFileInfo(chosen).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
 }
 
 void TestWidgetPrompter::guard_data()
