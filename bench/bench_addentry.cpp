@@ -10,6 +10,7 @@
 #include "catalogue/CatalogueIO.h"
 #include "catalogue/GameClasses.h"
 #include "editors/CatalogueTreeModel.h"
+#include "editors/CatalogueTreeView.h"
 #include "editors/KVAddUnit.h"
 #include "platform/Prompter.h"
 

@@ -6,6 +6,7 @@
 #include "catalogue/PathHelpers.h"
 #include "editors/AddEntryPlacement.h"
 #include "editors/CatalogueTreeModel.h"
+#include "editors/CatalogueTreeView.h"
 #include "platform/KelvaroError.h"
 #include "platform/Prompter.h"
 #include "widgets/HandlerGuard.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +26,6 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -125,24 +124,10 @@ QWidget *TKVAddForm::createTreeSide()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
 
-    AddGamesTreeView = new QTreeView(side);
+    AddGamesTreeView = new TCatalogueTreeView(side);
     AddGamesTreeView->setObjectName(u"AddGamesTreeView"_s);
     AddGamesTreeView->setFixedSize(TreeWidth, TreeHeight);
     AddGamesTreeView->setModel(m_tree);
-    AddGamesTreeView->setHeaderHidden(true);
-    AddGamesTreeView->setIndentation(19);
-    AddGamesTreeView->setUniformRowHeights(true);
-    AddGamesTreeView->setIconSize(QSize(16, 16));
-    AddGamesTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    AddGamesTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
-    AddGamesTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    AddGamesTreeView->header()->setStretchLastSection(false);
-    AddGamesTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // The selected node stays marked while the focus is elsewhere in the dialog.
-    QPalette palette = AddGamesTreeView->palette();
-    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    AddGamesTreeView->setPalette(palette);
     layout->addWidget(AddGamesTreeView);
 
     PositionGroupBox = new QGroupBox(u"Position"_s, side);

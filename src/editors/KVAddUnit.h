@@ -15,8 +15,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeView;
 class TCatalogueTreeModel;
+class TCatalogueTreeView;
 enum class AddPosition;
 
 // The Add Entry dialog: adds one game or category at a time, at a place chosen in a
@@ -76,7 +76,7 @@ public:
     AddPosition position() const;
 
     // Controls
-    QTreeView *AddGamesTreeView = nullptr;
+    TCatalogueTreeView *AddGamesTreeView = nullptr;
     QGroupBox *PositionGroupBox = nullptr;
     QRadioButton *PositionAboveRadio = nullptr;
     QRadioButton *PositionBelowRadio = nullptr;

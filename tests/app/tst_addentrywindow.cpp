@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "catalogue/GameClasses.h"
 #include "editors/CatalogueTreeModel.h"
+#include "editors/CatalogueTreeView.h"
 #include "editors/KVAddUnit.h"
 #include "mainwindow/GameListModel.h"
 #include "mainwindow/GameListView.h"

@@ -8,6 +8,7 @@
 #include "catalogue/GameClasses.h"
 #include "catalogue/StockIcons.h"
 #include "editors/CatalogueTreeModel.h"
+#include "editors/CatalogueTreeView.h"
 #include "platform/IconExtractor.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
@@ -536,7 +537,7 @@ void TestAddForm::addNewEntry_data()
     QTest::addColumn<int>("autoSort");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("catalogue"); // as read back from the list files
-    QTest::addColumn<QString>("selected"); // after "Add"; empty: none
+    QTest::addColumn<QString>("selected");  // after "Add"; empty: none
 
     // Kelvaro.ini: Abe, Shooters[Doom, Quake], Zork. Absolute indexes: Abe 0, Shooters 1,
     // Doom 2, Quake 3, Zork 4.
@@ -551,12 +552,10 @@ void TestAddForm::addNewEntry_data()
     QTest::newRow("category: its first entry")
         << u"Shooters"_s << QString() << false << 0 << u"Mid"_s
         << u"Abe, Shooters[Mid, Doom, Quake], Zork"_s << u"Shooters"_s;
-    QTest::newRow("category, above")
-        << u"Shooters"_s << u"Above"_s << false << 0 << u"Mid"_s
-        << u"Abe, Mid, Shooters[Doom, Quake], Zork"_s << u"Mid"_s;
-    QTest::newRow("category, below")
-        << u"Shooters"_s << u"Below"_s << false << 0 << u"Mid"_s
-        << u"Abe, Shooters[Doom, Quake], Mid, Zork"_s << u"Shooters"_s;
+    QTest::newRow("category, above") << u"Shooters"_s << u"Above"_s << false << 0 << u"Mid"_s
+                                     << u"Abe, Mid, Shooters[Doom, Quake], Zork"_s << u"Mid"_s;
+    QTest::newRow("category, below") << u"Shooters"_s << u"Below"_s << false << 0 << u"Mid"_s
+                                     << u"Abe, Shooters[Doom, Quake], Mid, Zork"_s << u"Shooters"_s;
     QTest::newRow("last node of a list, below: appended to that list")
         << u"Quake"_s << QString() << false << 0 << u"Mid"_s
         << u"Abe, Shooters[Doom, Quake, Mid], Zork"_s << u"Quake"_s;

@@ -1,6 +1,7 @@
 // The catalogue as a tree for the list editors.
 
 #include "editors/CatalogueTreeModel.h"
+#include "editors/CatalogueTreeView.h"
 
 #include "mainwindow/ViewTestSupport.h"
 #include "support/CatalogueFixtures.h"
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void parentListAndDepth();
     void snapshotAndClear();
     void viewShowsNodesCollapsed();
+    void expandingALargeCategoryDecodesOnlyTheNodesOnScreen();
 };
 
 void TestCatalogueTreeModel::fillShowsEveryEntryInOrder()
@@ -274,6 +276,37 @@ void TestCatalogueTreeModel::viewShowsNodesCollapsed()
         QVERIFY2(!view.isExpanded(node), qPrintable(node.data().toString()));
     // Only the top level is laid out: the first row of Shooters is not on screen.
     QVERIFY(view.visualRect(model.index(0, 0, model.index(1, 0))).isEmpty());
+}
+
+void TestCatalogueTreeModel::expandingALargeCategoryDecodesOnlyTheNodesOnScreen()
+{
+    CountingIconSource source;
+    TRootList root(u"RootList"_s, QString(), u"/tmp/Kelvaro.ini"_s);
+    auto big = category(u"Big"_s);
+    for (int i = 0; i < 3000; ++i) {
+        auto entry =
+            game(u"Game with a rather long name number %1"_s.arg(i), {}, {}, u"/i/%1.ico"_s.arg(i));
+        loadIcons(*entry, source);
+        big->Add(std::move(entry));
+    }
+    root.Add(std::move(big));
+    TCatalogueTreeModel model;
+    model.FillTreeFromList(root);
+    TCatalogueTreeView view;
+    view.setModel(&model);
+    view.resize(273, 321);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    view.expand(model.index(0, 0));
+    view.scrollTo(model.index(2999, 0, model.index(0, 0)));
+    view.repaint();
+    QCoreApplication::processEvents();
+    // The column grew to the long names (they scroll rather than being cut) ...
+    QVERIFY(view.columnWidth(0) > view.viewport()->width());
+    // ... and only the nodes drawn decoded their icons: the first screen and the last.
+    QVERIFY2(source.total < 60, qPrintable(QString::number(source.total)));
+    QCOMPARE(source.extractions.value(u"/i/2999.ico"_s), 1);
 }
 
 KELVARO_TEST_MAIN(TestCatalogueTreeModel)
