@@ -4,9 +4,10 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 FUZZ_SECONDS ?= 60
+PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run build test bench fuzz format bootstrap clean
+.PHONY: run build install package test bench fuzz format bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -18,6 +19,17 @@ build: bootstrap
 
 run: build
 	$(BUILD)/release/src/kelvaro
+
+# The program, its desktop entry, icons, metainfo and manual page under $(PREFIX);
+# DESTDIR, when set, is put in front of every installed path (for staging).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)/release --prefix "$(PREFIX)"
+
+# A Debian package (kelvaro_<version>_<arch>.deb in $(BUILD)/release) whose
+# dependencies dpkg-shlibdeps finds from the shared libraries of the program.
+package: build
+	@scripts/bootstrap dpkg-dev file
+	cd $(BUILD)/release && cpack -G DEB
 
 test: bootstrap
 	cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \

@@ -205,6 +205,8 @@ int RunKelvaro(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Kelvaro"_s);
     QApplication::setApplicationVersion(QStringLiteral(KELVARO_VERSION));
+    // Lets desktops match the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KELVARO_APP_ID));
     QApplication::setWindowIcon(KelvaroIcon());
 
     WidgetPrompter prompter;
