@@ -1,8 +1,10 @@
 // The catalogue views of the main window: rebuilding the category bar, the game list
 // and the notification-area menu, and showing a category.
 //
-// Goals: a rebuild plus showing a category of 10,000 games in at most 50 ms; a rebuild
-// for a root of 100,000 games in 500 categories in at most 150 ms. The catalogues are
+// Goals: a rebuild plus showing a category of 10,000 games in at most 50 ms, of 100,000
+// games in at most 500 ms; showing a category of 100,000 games again with its last row
+// selected in view (after a rename or removal) in at most 500 ms; a rebuild for a root
+// of 100,000 games in 500 categories in at most 150 ms. The catalogues are
 // built in memory, their icons already decoded (as after a read whose icons the cache
 // held); each iteration ends with the window drawn.
 #include "catalogue/CatalogueIO.h"
@@ -128,8 +130,8 @@ public:
     }
     ~Window() override { views.reset(); }
 
-    // Lets the views finish their work queued in slices (the list lays out large
-    // categories in batches), then draws the window.
+    // Lets the views finish the work they queued (a layout waiting for the next pass of
+    // the event loop, the category bar placing its buttons), then draws the window.
     void settleAndDraw()
     {
         for (int i = 0; i < 8; ++i)
@@ -159,16 +161,16 @@ private:
     SilentPrompter m_prompter;
 };
 
-// A root of a few games and categories, one of which holds 10,000 games: rebuild, then
+// A root of a few games and categories, one of which holds `games` games: rebuild, then
 // click that category's button. Argument: the view mode.
-void BM_RebuildAndShow10k(benchmark::State &state)
+void rebuildAndShow(benchmark::State &state, int games)
 {
     Window window;
     window.listMode = int(state.range(0));
     int counter = 0;
     for (int i = 0; i < 5; ++i)
         window.root.Add(makeGame(counter++));
-    window.root.Add(makeCategory(0, 10000, counter));
+    window.root.Add(makeCategory(0, games, counter));
     for (int i = 1; i < 10; ++i)
         window.root.Add(makeCategory(i, 20, counter));
 
@@ -178,11 +180,58 @@ void BM_RebuildAndShow10k(benchmark::State &state)
         window.settleAndDraw();
     }
     QAbstractItemView *view = window.list->activeView();
-    if (window.list->model()->rowCount() != 10000 ||
-        view->visualRect(window.list->model()->index(9999, 0)).isEmpty())
+    if (window.list->model()->rowCount() != games ||
+        view->visualRect(window.list->model()->index(games - 1, 0)).isEmpty())
         state.SkipWithError("the category was not shown and laid out");
 }
+
+void BM_RebuildAndShow10k(benchmark::State &state)
+{
+    rebuildAndShow(state, 10000);
+}
 BENCHMARK(BM_RebuildAndShow10k)
+    ->ArgName("mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RebuildAndShow100k(benchmark::State &state)
+{
+    rebuildAndShow(state, 100000);
+}
+BENCHMARK(BM_RebuildAndShow100k)
+    ->ArgName("mode")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+
+// What a rename or removal in a category of 100,000 games costs the list after the
+// rebuild: the category shown again and its last row selected and scrolled to.
+// Argument: the view mode.
+void BM_ReshowAndSelectLastRow100k(benchmark::State &state)
+{
+    Window window;
+    window.listMode = int(state.range(0));
+    int counter = 0;
+    window.root.Add(makeGame(counter++));
+    window.root.Add(makeCategory(0, 100000, counter));
+    window.views->RebuildCategoryBar();
+    window.bar->click(1);
+    window.settleAndDraw();
+
+    for (auto _ : state) {
+        window.views->reshow(1, 99999);
+        window.settleAndDraw();
+    }
+    QAbstractItemView *view = window.list->activeView();
+    const QRect last = view->visualRect(window.list->model()->index(99999, 0));
+    // A caption may be wider than the list: the row is in view when it shows there.
+    if (window.list->currentRow() != 99999 || !view->viewport()->rect().intersects(last))
+        state.SkipWithError("the last row was not scrolled into view");
+}
+BENCHMARK(BM_ReshowAndSelectLastRow100k)
     ->ArgName("mode")
     ->Arg(0)
     ->Arg(1)

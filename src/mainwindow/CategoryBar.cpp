@@ -1,11 +1,13 @@
 #include "mainwindow/CategoryBar.h"
 
 #include "catalogue/GameClasses.h"
+#include "mainwindow/CategoryStrip.h"
 
 #include <QActionGroup>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -85,7 +87,8 @@ TSpTBXItemHover::TSpTBXItemHover(const QString &caption, TGameList *list, QObjec
     setToolTip(Qt::convertFromPlainText(caption));
 }
 
-TCategoryBar::TCategoryBar(QWidget *parent) : QToolBar(parent), m_group(new QActionGroup(this))
+TCategoryBar::TCategoryBar(QWidget *parent)
+    : QToolBar(parent), m_group(new QActionGroup(this)), m_strip(new CategoryStrip(this))
 {
     setObjectName(u"GameCatToolbar"_s);
     setWindowTitle(u"Categories"_s);
@@ -99,13 +102,27 @@ TCategoryBar::TCategoryBar(QWidget *parent) : QToolBar(parent), m_group(new QAct
     toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
     m_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    // The buttons live in one strip that takes the whole bar and offers what does not
+    // fit in its own overflow menu: the toolbar's extension would have to grow the bar
+    // to show them, over the window above it.
+    addWidget(m_strip);
+
+    const std::pair<QKeyCombination, int> adjacent[] = {{Qt::CTRL | Qt::Key_PageDown, 1},
+                                                        {Qt::CTRL | Qt::Key_PageUp, -1}};
+    for (const auto &[keys, step] : adjacent) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { showAdjacent(step); });
+    }
 }
 
 void TCategoryBar::clear()
 {
+    m_strip->clear();
     const QList<TSpTBXItemHover *> buttons = std::exchange(m_buttons, {});
     for (TSpTBXItemHover *button : buttons)
         delete button;
+    m_lastClicked = 0;
 }
 
 TSpTBXItemHover *TCategoryBar::addButton(const QString &caption, TGameList *list,
@@ -117,10 +134,12 @@ TSpTBXItemHover *TCategoryBar::addButton(const QString &caption, TGameList *list
     m_buttons.append(button);
     connect(button, &QAction::triggered, this, [this, button] {
         const int index = indexOf(button);
-        if (index >= 0)
-            Q_EMIT clicked(index);
+        if (index < 0)
+            return;
+        m_lastClicked = index;
+        Q_EMIT clicked(index);
     });
-    addAction(button);
+    m_strip->addButton(button);
     return button;
 }
 
@@ -128,7 +147,11 @@ void TCategoryBar::removeButton(int index)
 {
     if (index < 0 || index >= buttonCount())
         return;
-    delete m_buttons.takeAt(index);
+    TSpTBXItemHover *button = m_buttons.takeAt(index);
+    m_strip->removeButton(button);
+    delete button;
+    if (m_lastClicked > index)
+        --m_lastClicked;
 }
 
 TSpTBXItemHover *TCategoryBar::button(int index) const
@@ -148,7 +171,7 @@ int TCategoryBar::indexOf(const QAction *button) const
 QToolButton *TCategoryBar::buttonWidget(int index) const
 {
     TSpTBXItemHover *item = button(index);
-    return item ? qobject_cast<QToolButton *>(widgetForAction(item)) : nullptr;
+    return item ? m_strip->buttonFor(item) : nullptr;
 }
 
 bool TCategoryBar::click(int index)
@@ -158,4 +181,36 @@ bool TCategoryBar::click(int index)
         return false;
     item->trigger();
     return true;
+}
+
+void TCategoryBar::showAdjacent(int step)
+{
+    const int count = buttonCount();
+    if (count == 0)
+        return;
+    const int from = std::clamp(m_lastClicked, 0, count - 1);
+    const int index = ((from + step) % count + count) % count;
+    TSpTBXItemHover *item = m_buttons[index];
+    if (item->isChecked()) {
+        // Shown again rather than released: the shortcut shows a category.
+        m_lastClicked = index;
+        Q_EMIT clicked(index);
+    } else {
+        item->trigger();
+    }
+}
+
+int TCategoryBar::shownButtonCount() const
+{
+    return m_strip->shownButtonCount();
+}
+
+QToolButton *TCategoryBar::overflowButton() const
+{
+    return m_strip->overflowButton();
+}
+
+QMenu *TCategoryBar::overflowMenu() const
+{
+    return m_strip->overflowMenu();
 }

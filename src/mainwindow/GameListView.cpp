@@ -147,8 +147,11 @@ TGameListView::TGameListView(QWidget *parent)
 
     // The list and icons views.
     m_iconsView->setUniformItemSizes(true);
-    m_iconsView->setLayoutMode(QListView::Batched);
-    m_iconsView->setBatchSize(2000);
+    // All rows at once: laid out in batches, a row beyond the batches done so far has
+    // no place to scroll to, and every later layout (a resize, a rename) would scroll
+    // the view back to what the first batch holds. With items of one size, laying out
+    // 100,000 rows takes a few dozen milliseconds.
+    m_iconsView->setLayoutMode(QListView::SinglePass);
     m_iconsView->setSelectionRectVisible(false);
     m_iconsView->setTextElideMode(Qt::ElideRight);
 

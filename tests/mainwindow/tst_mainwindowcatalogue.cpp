@@ -10,6 +10,7 @@
 #include "mainwindow/TrayMenu.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
+#include "support/PopupDriver.h"
 #include "support/TestMain.h"
 
 #include <QAbstractItemView>
@@ -19,8 +20,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace CatalogueFixtures;
@@ -49,11 +52,58 @@ struct Harness
                writeListFile(path(u"Racing.ini"_s), {});
     }
 
+    // A root of one game and `count` categories of one game each.
+    bool writeManyCategories(int count)
+    {
+        QStringList root = gameSection(u"Abe"_s);
+        for (int i = 0; i < count; ++i) {
+            const QString name = u"Category %1"_s.arg(i);
+            root += categorySection(name, u"c%1.ini"_s.arg(i));
+            if (!writeListFile(path(u"c%1.ini"_s.arg(i)), gameSection(name + u" game"_s)))
+                return false;
+        }
+        return writeListFile(path(u"Kelvaro.ini"_s), root);
+    }
+
+    // A root of one game and the category "Many" of `count` games.
+    bool writeLongCategory(int count)
+    {
+        QStringList games;
+        for (int i = 0; i < count; ++i)
+            games += gameSection(u"Game %1"_s.arg(i, 4, 10, QChar(u'0')), path(u"g.exe"_s));
+        return writeListFile(path(u"Kelvaro.ini"_s),
+                             gameSection(u"Abe"_s) + categorySection(u"Many"_s, u"Many.ini"_s)) &&
+               writeListFile(path(u"Many.ini"_s), games);
+    }
+
     bool showActive()
     {
         form.show();
         form.activateWindow();
-        return QTest::qWaitForWindowActive(&form);
+        // Not qWaitForWindowActive: it takes the window for active while a closed menu of
+        // it still is, which the offscreen platform leaves so.
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &form; });
+    }
+
+    // What the category bar's button at the position shows: "<list>: <rows>".
+    QString shownCategory()
+    {
+        const TGameList *list = form.catalogueViews().ShownList();
+        return (list ? list->Name : u"none"_s) + u": "_s + rows().join(u", "_s);
+    }
+    static QString category(int index)
+    {
+        return index == 0 ? u"RootList: Abe"_s : u"Category %1: Category %1 game"_s.arg(index - 1);
+    }
+    // The controls around the category bar, where the window shows them.
+    QList<QRect> layout() const
+    {
+        const QList<const QWidget *> widgets{form.GameCatToolbar, form.StartButton,
+                                             form.GameParametersEdit, form.GameListView};
+        QList<QRect> result;
+        for (const QWidget *widget : widgets)
+            result << QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size());
+        return result;
     }
 
     QStringList buttons() const
@@ -98,6 +148,10 @@ private Q_SLOTS:
     void renameTakesCtrlDel_data();
     void renameTakesCtrlDel();
     void failingRenameShowsTheError();
+    void everyCategoryCanBeShownWithTheMouse();
+    void everyCategoryCanBeShownWithTheKeyboard();
+    void reselectedRowIsScrolledIntoView_data();
+    void reselectedRowIsScrolledIntoView();
 };
 
 void TestMainWindowCatalogue::readShowsTheCatalogue()
@@ -266,6 +320,167 @@ void TestMainWindowCatalogue::failingRenameShowsTheError()
     h.form.RootList->FileName = h.path(u"Kelvaro.ini"_s);
     h.form.MenuReread->trigger();
     QCOMPARE(h.rows(), QStringList({u"Abe"_s, u"Zork"_s}));
+}
+
+void TestMainWindowCatalogue::everyCategoryCanBeShownWithTheMouse()
+{
+    Harness h;
+    QVERIFY(h.writeManyCategories(50));
+    h.form.readGameLists();
+    QVERIFY(h.showActive());
+    // At the window's design width.
+    QVERIFY2(h.form.width() < 300, qPrintable(QString::number(h.form.width())));
+    TCategoryBar *bar = h.form.GameCatToolbar;
+    QCOMPARE(bar->buttonCount(), 51);
+    const int shown = bar->shownButtonCount();
+    QVERIFY2(shown >= 1 && shown < 51, qPrintable(QString::number(shown)));
+    QVERIFY(bar->overflowButton()->isVisible());
+    const QList<QRect> layout = h.layout();
+
+    // Default, pressed at first, comes last: a click on it now would release it.
+    QList<int> order;
+    for (int i = 1; i <= 51; ++i)
+        order << i % 51;
+    for (const int i : order) {
+        if (i < shown) {
+            QVERIFY(bar->buttonWidget(i)->isVisible());
+            QTest::mouseClick(bar->buttonWidget(i), Qt::LeftButton);
+        } else {
+            QVERIFY(!bar->buttonWidget(i)->isVisible());
+            QStringList offered;
+            QList<QRect> layoutWhileOpen;
+            onNextPopup([&](QMenu &menu) {
+                offered = describeItems(menu);
+                layoutWhileOpen = h.layout();
+                clickItem(menu, i - shown);
+            });
+            QTest::mouseClick(bar->overflowButton(), Qt::LeftButton);
+            QTRY_COMPARE(h.form.catalogueViews().ShownButtonIndex(), i);
+            // The menu offers the buttons that do not fit, the pressed one ticked; the
+            // window does not move while it is open.
+            QCOMPARE(offered.size(), 51 - shown);
+            QCOMPARE(offered.first(), u"Category %1"_s.arg(shown - 1) +
+                                          (i - 1 == shown ? u" (checked)"_s : QString()));
+            QCOMPARE(layoutWhileOpen, layout);
+        }
+        QCOMPARE(h.form.catalogueViews().ShownButtonIndex(), i);
+        QCOMPARE(h.shownCategory(), Harness::category(i));
+        for (int b = 0; b < 51; ++b)
+            QVERIFY2(bar->button(b)->isChecked() == (b == i), qPrintable(u"%1 %2"_s.arg(i).arg(b)));
+        QCOMPARE(h.layout(), layout);
+    }
+    QVERIFY(h.prompter.records.isEmpty());
+}
+
+void TestMainWindowCatalogue::everyCategoryCanBeShownWithTheKeyboard()
+{
+    Harness h;
+    QVERIFY(h.writeManyCategories(50));
+    h.form.readGameLists();
+    QVERIFY(h.showActive());
+    TCategoryBar *bar = h.form.GameCatToolbar;
+    const int shown = bar->shownButtonCount();
+    QVERIFY(shown < 51);
+
+    // Tab from the Start button reaches the bar at its pressed button.
+    h.form.StartButton->setFocus();
+    QTest::keyClick(h.form.StartButton, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), bar->buttonWidget(0));
+    // The buttons on the bar, one after the other, with the arrow keys and Space.
+    for (int i = 1; i < shown; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(h.shownCategory(), Harness::category(i));
+    }
+    // The others through the overflow button's menu.
+    for (int i = shown; i < 51; ++i) {
+        QVERIFY(h.showActive());
+        bar->buttonWidget(0)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), bar->overflowButton());
+        onNextPopup([&](QMenu &menu) {
+            for (int down = shown; down <= i; ++down)
+                QTest::keyClick(&menu, Qt::Key_Down);
+            QTest::keyClick(&menu, Qt::Key_Return);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(h.shownCategory(), Harness::category(i));
+    }
+
+    // Ctrl+PgDown and Ctrl+PgUp from the game list go round all of them.
+    QVERIFY(h.showActive());
+    bar->click(0);
+    h.view()->setFocus();
+    for (int i = 1; i <= 51; ++i) {
+        QTest::keyClick(h.view(), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(h.shownCategory(), Harness::category(i % 51));
+    }
+    QTest::keyClick(h.view(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(h.shownCategory(), Harness::category(50));
+    QVERIFY(bar->button(50)->isChecked());
+    QVERIFY(h.prompter.records.isEmpty());
+}
+
+void TestMainWindowCatalogue::reselectedRowIsScrolledIntoView_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("row"); // selected for the command, and again after it
+    QTest::addColumn<QString>("name");
+
+    const QString modes[] = {u"icons"_s, u"list"_s, u"details"_s};
+    for (int mode = 0; mode < 3; ++mode) {
+        QTest::addRow("%s, last row renamed", qPrintable(modes[mode]))
+            << mode << u"rename"_s << 2999 << u"Zzz renamed"_s;
+        QTest::addRow("%s, row before the last removed", qPrintable(modes[mode]))
+            << mode << u"remove"_s << 2998 << u"Game 2999"_s;
+    }
+}
+
+void TestMainWindowCatalogue::reselectedRowIsScrolledIntoView()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, command);
+    QFETCH(int, row);
+    QFETCH(QString, name);
+
+    Harness h;
+    QVERIFY(h.writeLongCategory(3000));
+    h.form.readGameLists();
+    QVERIFY(h.showActive());
+    h.form.resize(400, 500);
+    h.form.catalogueViews().PopupListChangeClick(mode);
+    h.form.GameCatToolbar->click(1);
+    QCOMPARE(h.form.GameListView->model()->rowCount(), 3000);
+    QVERIFY(h.form.GameListView->selectRow(row));
+
+    const auto isOnScreen = [&] {
+        QAbstractItemView *view = h.view();
+        const QModelIndex index = view->model()->index(h.form.GameListView->currentRow(), 0);
+        const QRect rect = view->visualRect(index);
+        return rect.isValid() && view->viewport()->rect().contains(rect);
+    };
+    QVERIFY(isOnScreen());
+
+    if (command == u"rename"_s) {
+        QTest::keyClick(h.view(), Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->setText(name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!h.form.GameListView->isEditing());
+    } else {
+        h.form.DisableCMSGS = 1;
+        h.form.MenuRemoveSelGame->trigger();
+    }
+    QCOMPARE(h.form.GameListView->currentRow(), row);
+    QCOMPARE(h.form.GameListView->selectedGame()->Name, name);
+    QCOMPARE(h.view()->model()->index(row, 0).data().toString(), name);
+    QVERIFY(isOnScreen());
+    // And it stays there once the list has finished laying out its rows.
+    QTest::qWait(100);
+    QVERIFY(isOnScreen());
+    QVERIFY(h.prompter.records.isEmpty());
 }
 
 KELVARO_TEST_MAIN(TestMainWindowCatalogue)
