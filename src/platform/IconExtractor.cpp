@@ -157,6 +157,11 @@ namespace IconFileReaders {
 
 FileIcons readFile(const QString &path, int index, Want want, bool followDesktopEntries)
 {
+    // Index -1 asks the Windows extractor how many icons a file holds, and it extracts
+    // none: a location "file,-1" shows no icon there, whatever the file. (Other
+    // negative indexes name an icon by its identifier.)
+    if (index == -1)
+        want = Want::Count;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

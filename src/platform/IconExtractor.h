@@ -18,7 +18,8 @@ public:
     // The number of icons in the file; 0 when it has none, is missing or unreadable.
     virtual int iconCount(const QString &fileName) = 0;
     // The icon at the index: 0, 1, 2 ... by position; -k the program resource whose
-    // identifier is k. Null when the file yields no icon there.
+    // identifier is k, except -1, which gives no icon from any file (Windows reads it as
+    // a request for the number of icons). Null when the file yields no icon there.
     virtual ExtractedIcon extractIcon(const QString &fileName, int index) = 0;
 };
 

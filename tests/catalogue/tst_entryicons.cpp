@@ -159,6 +159,9 @@ private Q_SLOTS:
                                          << "#0000ff";
         QTest::newRow("negative index is an identifier") << "game.exe,-3"
                                                          << "#0000ff";
+        // Not the icon with identifier 1: Windows counts the icons at -1.
+        QTest::newRow("index -1 shows no icon") << "game.exe,-1"
+                                                << "transparent";
         QTest::newRow("index past the last icon") << "game.exe,2"
                                                   << "transparent";
         QTest::newRow("identifier not there") << "game.exe,-2"

@@ -217,6 +217,55 @@ private Q_SLOTS:
                      qPrintable(QString::number(missing)));
     }
 
+    void indexMinusOneGivesNoIcon_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("count");
+
+        // Groups with identifiers 1 and 2: -1 must not take the one with identifier 1.
+        const QList<Group> groups{{QString(), 1, {image(32, 32, Red)}},
+                                  {QString(), 2, {image(32, 32, Green)}}};
+        QTest::newRow("PE32 program") << QStringLiteral("m1.exe") << peFile(groups) << 2;
+        QTest::newRow("PE32+ library")
+            << QStringLiteral("m1.dll") << peFile(groups, PeKind::Pe32Plus) << 2;
+        QTest::newRow("icon file")
+            << QStringLiteral("m1.ico") << icoFile({image(32, 32, Red)}) << 1;
+        QImage square(32, 32, QImage::Format_ARGB32);
+        square.fill(Blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        square.save(&buffer, "PNG");
+        QTest::newRow("image file") << QStringLiteral("m1.png") << png << 1;
+        if (QSysInfo::kernelType() == u"linux") {
+            QTest::newRow("desktop entry")
+                << QStringLiteral("m1.desktop")
+                << QByteArray("[Desktop Entry]\nIcon=" +
+                              m_dir.filePath(QStringLiteral("m1.png")).toUtf8() + "\n")
+                << 1;
+        }
+    }
+    void indexMinusOneGivesNoIcon()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, data);
+        QFETCH(int, count);
+        const QString path = write(name, data);
+        IconExtractor extractor;
+        // The file has icons, and -1 still gives none: not from the file, not from the
+        // cache, and not before or after a count of the same file.
+        QVERIFY(extractor.extractIcon(path, -1).isNull());
+        QCOMPARE(extractor.iconCount(path), count);
+        QVERIFY(extractor.extractIcon(path, -1).isNull());
+        QVERIFY(!extractor.extractIcon(path, 0).isNull());
+        QVERIFY(IconExtractor::extractIconUncached(path, -1).isNull());
+        QCOMPARE(IconExtractor::countIconsUncached(path), count);
+        // Other negative indexes still name an icon by its identifier.
+        if (name.startsWith(u"m1.exe") || name.startsWith(u"m1.dll"))
+            QVERIFY(near(centre(extractor.extractIcon(path, -2).image32), Green));
+    }
+
     void programImageChoice()
     {
         Image withAlpha = image(32, 32, Green);
