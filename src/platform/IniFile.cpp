@@ -32,6 +32,17 @@ bool isBlank(QChar c)
     return u == u' ' || u == u'\t' || u == u'\v' || u == u'\f';
 }
 
+// The default that a read returns when the section or the key is missing. The Windows
+// private-profile read returns it without its trailing spaces (leading ones stay), and
+// so do the readers here.
+QString readDefault(const QString &defaultValue)
+{
+    qsizetype end = defaultValue.size();
+    while (end > 0 && defaultValue.at(end - 1) == u' ')
+        --end;
+    return end == defaultValue.size() ? defaultValue : defaultValue.first(end);
+}
+
 bool isLineBreak(QChar c)
 {
     return c == u'\r' || c == u'\n';
@@ -774,11 +785,11 @@ QString IniDocument::readString(const QString &section, const QString &key,
 {
     const qsizetype found = d->findSection(section);
     if (found < 0)
-        return defaultValue;
+        return readDefault(defaultValue);
     const Section &s = d->sections[size_t(found)];
     const qsizetype at = d->findKey(s, key);
     if (at < 0)
-        return defaultValue;
+        return readDefault(defaultValue);
     return readableValue(d->storedValueOf(d->body(s)[size_t(at)])).toString();
 }
 
@@ -909,7 +920,7 @@ const QByteArray &IniWriter::bytes() const
 QString IniWriter::readString(const QString &, const QString &, const QString &defaultValue)
 {
     d->handedOver = true;
-    return defaultValue;
+    return readDefault(defaultValue);
 }
 
 QStringList IniWriter::readSections()
@@ -1152,7 +1163,7 @@ QStringView IniReader::value(qsizetype section, QStringView key) const
 QString IniReader::readString(qsizetype section, QStringView key, const QString &defaultValue) const
 {
     const QStringView found = value(section, key);
-    return found.isNull() ? defaultValue : found.toString();
+    return found.isNull() ? readDefault(defaultValue) : found.toString();
 }
 
 // --- The file -----------------------------------------------------------------------

@@ -16,7 +16,8 @@ class IniStore
 public:
     virtual ~IniStore() = default;
 
-    // The value, or defaultValue when the section or the key is missing. Values are
+    // The value, or when the section or the key is missing, defaultValue without its
+    // trailing spaces (leading ones stay), as the Windows call returns it. Values are
     // read up to 2,047 characters.
     virtual QString readString(const QString &section, const QString &key,
                                const QString &defaultValue) = 0;

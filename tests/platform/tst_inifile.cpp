@@ -48,10 +48,13 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 const QString Missing = u"<missing>"_s;
+// The default that the reads below hand in: a read returns it without its trailing
+// spaces, as Missing, so that every case of a missing value checks that as well.
+const QString MissingAsGiven = Missing + u"  "_s;
 
 QString read(IniStore &ini, const QString &section, const QString &key)
 {
-    return ini.readString(section, key, Missing);
+    return ini.readString(section, key, MissingAsGiven);
 }
 
 // What an IniReader reads for the section and key, found as readString finds them.
@@ -59,7 +62,7 @@ QString read(const IniReader &reader, const QString &section, const QString &key
 {
     for (qsizetype i = 0; i < reader.sectionCount(); ++i) {
         if (reader.sectionName(i).compare(section, Qt::CaseInsensitive) == 0)
-            return reader.readString(i, key, Missing);
+            return reader.readString(i, key, MissingAsGiven);
     }
     return Missing;
 }
@@ -105,6 +108,8 @@ private Q_SLOTS:
     void exampleFileBytes();
     void parse_data();
     void parse();
+    void defaultValue_data();
+    void defaultValue();
     void readSections_data();
     void readSections();
     void readerReadsAsTheDocument();
@@ -264,6 +269,46 @@ void TestIniFile::parse()
     // An unchanged document gives back the bytes it was read from.
     if (bytes.size() % 2 == 0 || !bytes.startsWith("\xFF\xFE"))
         QCOMPARE(doc.serialize(), bytes.isEmpty() ? "\xFF\xFE"_ba : bytes);
+}
+
+void TestIniFile::defaultValue_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("returned");
+
+    QTest::newRow("plain") << u"Game"_s << u"Game"_s;
+    QTest::newRow("trailing spaces removed") << u"Game  "_s << u"Game"_s;
+    QTest::newRow("leading spaces kept") << u"  Game"_s << u"  Game"_s;
+    QTest::newRow("both") << u" Game .ini "_s << u" Game .ini"_s;
+    QTest::newRow("spaces only") << u"   "_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestIniFile::defaultValue()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, returned);
+
+    // A missing key, a missing section, a missing file: every reader returns the
+    // default as the Windows call does.
+    const QByteArray bytes = "[S]\r\nk=v\r\n"_ba;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"list.ini"_s);
+    QVERIFY(writeBytes(path, bytes));
+
+    IniDocument doc = IniDocument::parse(bytes);
+    IniFile file(path);
+    IniFile missingFile(dir.filePath(u"missing.ini"_s));
+    IniWriter writer;
+    for (IniStore *store : std::initializer_list<IniStore *>{&doc, &file, &missingFile, &writer}) {
+        QCOMPARE(store->readString(u"S"_s, u"other"_s, given), returned);
+        QCOMPARE(store->readString(u"T"_s, u"k"_s, given), returned);
+    }
+    const IniReader reader = IniReader::parse(bytes);
+    QCOMPARE(reader.readString(0, u"other", given), returned);
+    // A value that is there is returned as it is, whatever the default.
+    QCOMPARE(doc.readString(u"S"_s, u"k"_s, given), u"v"_s);
+    QCOMPARE(reader.readString(0, u"k", given), u"v"_s);
 }
 
 void TestIniFile::readSections_data()
