@@ -220,6 +220,11 @@ int RunKelvaro(int argc, char *argv[])
     StartupOptions options;
     options.programDir = ProgramDirectory();
     options.startModeOverride = commandLine.startMode;
+    // The standard error box stands over the main window when no window is active.
+    options.windowCreated = [&prompter](QWidget &window) {
+        if (auto *mainForm = qobject_cast<TKVMainForm *>(&window))
+            prompter.setMainWindow(mainForm);
+    };
     KelvaroProgram program(prompter, std::move(options));
     program.start();
     // A message box shown during start-up runs an event loop of its own, which may

@@ -1,5 +1,6 @@
 #include "widgets/WidgetPrompter.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -67,9 +68,17 @@ bool WidgetPrompter::question(QObject *owner, const QString &caption, const QStr
                   QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+QWidget *WidgetPrompter::errorBoxOwner(QWidget *activeWindow, QWidget *mainWindow)
+{
+    if (activeWindow && activeWindow->isVisible() && activeWindow->windowType() != Qt::Popup)
+        return activeWindow;
+    return mainWindow;
+}
+
 void WidgetPrompter::showError(const QString &text)
 {
-    runBox(nullptr, QMessageBox::Critical, u"Kelvaro"_s, text, QMessageBox::Ok, QMessageBox::Ok);
+    runBox(errorBoxOwner(QApplication::activeWindow(), m_mainWindow), QMessageBox::Critical,
+           u"Kelvaro"_s, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QString WidgetPrompter::openFile(QObject *owner, const QString &caption, const QString &filter,

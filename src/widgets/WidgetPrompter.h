@@ -2,14 +2,20 @@
 
 #include "platform/Prompter.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 // The program's Prompter: message boxes, questions, file and colour dialogs of Qt
 // Widgets. A box is placed over its owner while the owner is on screen; a box without
-// an owner, or whose owner is hidden, stands on its own.
+// an owner, or whose owner is hidden, stands on its own. The standard error box is
+// owned by the application's active window, or by the main window when no window is
+// active, so that it stands over the window whose command failed.
 class WidgetPrompter : public Prompter
 {
 public:
+    // The window that owns the standard error box when no window is active.
+    void setMainWindow(QWidget *window) { m_mainWindow = window; }
+
     void message(QObject *owner, const QString &caption, const QString &text,
                  Icon icon = Icon::None) override;
     bool question(QObject *owner, const QString &caption, const QString &text) override;
@@ -28,4 +34,11 @@ public:
     static QString defaultSuffix(const QString &filter);
     // The widget that a box of this owner is placed over, or nullptr.
     static QWidget *parentFor(QObject *owner);
+    // The owner of the standard error box: the active window, unless there is none
+    // (or it is a pop-up menu, which is gone by the time the box shows), then the
+    // main window.
+    static QWidget *errorBoxOwner(QWidget *activeWindow, QWidget *mainWindow);
+
+private:
+    QPointer<QWidget> m_mainWindow;
 };

@@ -74,6 +74,9 @@ private Q_SLOTS:
     void question_data();
     void question();
     void standardErrorBox();
+    void standardErrorBoxOwner_data();
+    void standardErrorBoxOwner();
+    void standardErrorBoxStandsOverTheActiveWindow();
     void displayText_data();
     void displayText();
     void defaultSuffix_data();
@@ -172,6 +175,81 @@ void TestWidgetPrompter::standardErrorBox()
     QCOMPARE(seen.text, u"Could not write the file."_s);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen.icon, QMessageBox::Critical);
+}
+
+void TestWidgetPrompter::standardErrorBoxOwner_data()
+{
+    QTest::addColumn<QString>("active"); // the active window
+    QTest::addColumn<bool>("mainWindowSet");
+    QTest::addColumn<QString>("owner");
+
+    QTest::newRow("a dialog is active") << u"dialog"_s << true << u"dialog"_s;
+    QTest::newRow("the main window is active") << u"main"_s << true << u"main"_s;
+    QTest::newRow("none is active") << u"none"_s << true << u"main"_s;
+    // A menu closes before its command runs: a box over it would go with it.
+    QTest::newRow("a pop-up menu") << u"popup"_s << true << u"main"_s;
+    QTest::newRow("a window that has been hidden") << u"hidden"_s << true << u"main"_s;
+    QTest::newRow("none, and no main window yet") << u"none"_s << false << u"none"_s;
+}
+
+void TestWidgetPrompter::standardErrorBoxOwner()
+{
+    QFETCH(QString, active);
+    QFETCH(bool, mainWindowSet);
+    QFETCH(QString, owner);
+
+    QWidget main;
+    main.setObjectName(u"main"_s);
+    QWidget dialog;
+    dialog.setObjectName(u"dialog"_s);
+    QWidget popup(nullptr, Qt::Popup);
+    popup.setObjectName(u"popup"_s);
+    QWidget hidden;
+    hidden.setObjectName(u"hidden"_s);
+    for (QWidget *window : {&main, &dialog, &popup}) {
+        window->resize(100, 100);
+        window->show();
+    }
+    QWidget *activeWindow = nullptr;
+    for (QWidget *window : {&main, &dialog, &popup, &hidden}) {
+        if (window->objectName() == active)
+            activeWindow = window;
+    }
+    QWidget *chosen = WidgetPrompter::errorBoxOwner(activeWindow, mainWindowSet ? &main : nullptr);
+    QCOMPARE(chosen ? chosen->objectName() : u"none"_s, owner);
+}
+
+void TestWidgetPrompter::standardErrorBoxStandsOverTheActiveWindow()
+{
+    WidgetPrompter prompter;
+    QWidget main;
+    main.setObjectName(u"KVMainForm"_s);
+    QWidget dialog;
+    dialog.setObjectName(u"KVEditForm"_s);
+    prompter.setMainWindow(&main);
+    for (QWidget *window : {&main, &dialog}) {
+        window->resize(200, 100);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    // Over the window whose command failed.
+    dialog.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+    Seen overDialog;
+    answerNextBox(overDialog, QMessageBox::Ok);
+    prompter.showError(u"Unable to write to x.ini"_s);
+    QVERIFY(overDialog.shown);
+    QCOMPARE(overDialog.parent, &dialog);
+
+    main.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+    Seen overMain;
+    answerNextBox(overMain, QMessageBox::Ok);
+    prompter.showError(u"Unable to write to x.ini"_s);
+    QVERIFY(overMain.shown);
+    QCOMPARE(overMain.parent, &main);
+    QCOMPARE(overMain.title, u"Kelvaro"_s);
 }
 
 void TestWidgetPrompter::displayText_data()
