@@ -71,11 +71,13 @@ void CategoryOverflowButton::paintEvent(QPaintEvent *)
 // ---- CategoryStrip ----
 
 CategoryStrip::CategoryStrip(QWidget *parent)
-    : QWidget(parent), m_overflow(new CategoryOverflowButton(this)), m_menu(new QMenu(this))
+    : QWidget(parent), m_overflow(new CategoryOverflowButton(this)), m_menu(new QMenu(this)),
+      m_menuGroup(new QActionGroup(m_menu))
 {
     setObjectName(u"CategoryStrip"_s);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_menu->setObjectName(u"CategoryOverflowMenu"_s);
+    m_menuGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     m_overflow->setMenu(m_menu);
     m_overflow->setFocusPolicy(Qt::NoFocus);
     m_overflow->installEventFilter(this);
@@ -203,8 +205,6 @@ void CategoryStrip::fillMenu()
 {
     ensureLaidOut();
     m_menu->clear();
-    auto *group = new QActionGroup(m_menu);
-    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (qsizetype i = m_shown; i < m_buttons.size(); ++i) {
         QAction *source = m_buttons[i]->defaultAction();
         if (!source)
@@ -213,7 +213,7 @@ void CategoryStrip::fillMenu()
         QAction *item = m_menu->addAction(source->icon(), source->iconText());
         item->setCheckable(source->isCheckable());
         item->setChecked(source->isChecked());
-        group->addAction(item);
+        m_menuGroup->addAction(item);
         // The button's own action: a click on the item is a click on the button.
         connect(item, &QAction::triggered, source, [source] { source->trigger(); });
     }

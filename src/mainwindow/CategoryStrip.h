@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 
 // How many buttons of the given widths, laid out from the left with `spacing` between
@@ -94,6 +95,7 @@ private:
     QList<int> m_widths; // size hints of m_buttons; empty entries (-1) not measured yet
     CategoryOverflowButton *m_overflow;
     QMenu *m_menu;
+    QActionGroup *m_menuGroup; // the menu's items: radio items, as the buttons are
     int m_shown = 0;
     bool m_layoutPending = false;
     bool m_restoreFocus = false;
