@@ -1,9 +1,9 @@
 // Reading and saving whole catalogues of 1,000 to 100,000 games.
+#include "support/BenchHost.h"
 #include "support/CatalogueGenerator.h"
 
 #include "catalogue/CatalogueIO.h"
 #include "catalogue/GameClasses.h"
-#include "platform/Prompter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,54 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class SilentPrompter : public Prompter
-{
-public:
-    int messages = 0;
-    void message(QObject *, const QString &, const QString &text, Icon) override
-    {
-        ++messages;
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool question(QObject *, const QString &, const QString &) override { return false; }
-    void showError(const QString &) override { ++messages; }
-    QString openFile(QObject *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    QString saveFile(QObject *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    std::optional<QColor> chooseColor(QObject *, const QColor &) override { return {}; }
-};
-
-class BenchHost : public CatalogueHost
-{
-public:
-    explicit BenchHost(const QString &dir)
-        : m_dir(dir + u'/'), m_root(u"RootList"_s, QString(), m_dir + u"Kelvaro.ini"_s)
-    {
-        m_form.setObjectName(u"KVMainForm"_s);
-    }
-    TRootList &rootList() override { return m_root; }
-    QString programDir() const override { return m_dir; }
-    int autoSort() const override { return 0; }
-    Prompter &prompter() override { return m_prompter; }
-    QObject *mainForm() override { return &m_form; }
-    QObject *addForm() override { return &m_form; }
-    void rebuildCategoryBar() override {}
-    void terminateApplication() override { failed = true; }
-
-    bool failed = false;
-
-private:
-    QString m_dir;
-    TRootList m_root;
-    SilentPrompter m_prompter;
-    QObject m_form;
-};
 
 // One generated catalogue per size, kept for the whole run.
 struct Fixture

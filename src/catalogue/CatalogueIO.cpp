@@ -6,6 +6,7 @@
 #include "platform/HeapGrowth.h"
 #include "platform/IniFile.h"
 #include "platform/KelvaroError.h"
+#include "platform/PathResolver.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -36,11 +37,16 @@ QString couldNotAccess(const TGameList &list)
     return u"Could not access "_s + list.FileName + LineBreak + u"Ensure access is possible."_s;
 }
 
-// The list file's full path: relative names against the directory standing for the
-// current directory, "." and ".." resolved, in the platform's separators. No length
-// limit.
-QString fullListPath(const QString &fileName, const QString &currentDir)
+// The list file's full path: the file the name stands for (a name written on Windows
+// included), relative names against the directory standing for the current
+// directory, "." and ".." resolved, in the platform's separators; for a file that
+// does not exist yet, where it would be written. No length limit.
+QString fullListPath(PathResolver &resolver, const QString &fileName, const QString &currentDir)
 {
+    if (QString path = resolver.targetPath(fileName, currentDir); !path.isEmpty())
+        return path;
+    // A name that can name nothing here (a network share, a drive no Wine prefix has):
+    // a missing file, named as written.
     const QString base = currentDir.isEmpty() ? QDir::currentPath() : currentDir;
     return QDir::toNativeSeparators(QDir::cleanPath(QDir(base).absoluteFilePath(fileName)));
 }
@@ -69,6 +75,9 @@ struct ListReader::Data
     int listFilesRead = 0;
     QHash<QString, Parsed> files;
     qint64 parsedBytes = 0;
+    // One resolver for the whole read, caching what it learns of directories: the
+    // entries' icons keep it until they are drawn, so they share that knowledge too.
+    std::shared_ptr<PathResolver> resolver;
     // A large catalogue's memory in large pages: where page faults are slow, a first
     // read of 100,000 games then takes less than half the time.
     HeapGrowth heap;
@@ -134,6 +143,8 @@ ListReader::ListReader(Prompter *prompter, QObject *iconOwner, int maxListFiles)
     d->prompter = prompter;
     d->iconOwner = iconOwner;
     d->maxListFiles = maxListFiles;
+    d->resolver = std::make_shared<PathResolver>();
+    d->resolver->setCaching(true);
 }
 
 ListReader::~ListReader() = default;
@@ -153,14 +164,14 @@ void ListReader::read(TGameList &list, int depth, const QString &currentDir)
     if (list.FileName.isEmpty())
         return;
 
-    const QString path = fullListPath(list.FileName, currentDir);
+    const QString path = fullListPath(*d->resolver, list.FileName, currentDir);
     try {
         ++d->listFilesRead;
         const std::shared_ptr<IniReader> document = d->file(path);
         const IniReader &ini = *document;
         const QString directory = ExtractDirectory(path);
         list.ListDir = directory;
-        const IconContext icons{directory, d->prompter, d->iconOwner};
+        const IconContext icons{directory, d->prompter, d->iconOwner, nullptr, d->resolver};
 
         const QString game = u"Game"_s;
         const qsizetype sections = ini.sectionCount();

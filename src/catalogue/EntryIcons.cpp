@@ -4,6 +4,7 @@
 #include "catalogue/PathHelpers.h"
 #include "catalogue/StockIcons.h"
 #include "platform/IconExtractor.h"
+#include "platform/PathResolver.h"
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,8 @@ void setTransparent(TIcon &small, TIcon &large)
 bool IconRequestContext::matches(const IconContext &context) const
 {
     return prompter == context.prompter && source == context.source &&
-           owner.data() == context.owner && currentDir == context.currentDir &&
+           resolver == context.resolver && owner.data() == context.owner &&
+           currentDir == context.currentDir &&
            (!currentDir.isEmpty() || baseDir == QDir::currentPath());
 }
 
@@ -108,8 +110,14 @@ void IconRequest::extract()
     QString file = m_location;
     try {
         const int index = ParseIconLocation(file);
-        const QString resolved =
-            file.isEmpty() ? QString() : QDir(context.baseDir).absoluteFilePath(file);
+        QString resolved;
+        if (!file.isEmpty()) {
+            resolved = context.resolver ? context.resolver->existingPath(file, context.baseDir)
+                                        : ResolveStoredPath(file, context.baseDir);
+            // Nothing on disk: the source is still asked, and finds no icon there.
+            if (resolved.isEmpty())
+                resolved = QDir(context.baseDir).absoluteFilePath(file);
+        }
         // A file without icons, or without one at the index, gives a null result: the
         // transparent picture stays.
         IconSource &source = context.source ? *context.source : IconExtractor::shared();
@@ -208,6 +216,7 @@ void LoadEntryIcons(const QString &location, TIcon &small, TIcon &large, const I
             shared->prompter = context.prompter;
             shared->owner = context.owner;
             shared->source = context.source;
+            shared->resolver = context.resolver;
             context.shared = std::move(shared);
         }
         IconRequest *const request = new IconRequest(location, context.shared);

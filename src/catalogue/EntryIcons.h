@@ -10,6 +10,7 @@
 #include <memory>
 
 class IconSource;
+class PathResolver;
 struct IconRequestContext;
 class Prompter;
 class QObject;
@@ -26,6 +27,10 @@ struct IconContext
     Prompter *prompter = nullptr; // nullptr: errors are not shown
     QObject *owner = nullptr;
     IconSource *source = nullptr; // nullptr: the program's shared IconExtractor
+    // Finds the file a location names (Windows names included); the icons loaded with
+    // this context keep it until they are drawn. nullptr: a resolver of the process's
+    // environment, with nothing cached, when each icon is drawn.
+    std::shared_ptr<PathResolver> resolver = {};
 
     // The one copy of the fields above that every icon loaded with this context keeps
     // until it is drawn. LoadEntryIcons makes it on first use and again whenever the
@@ -36,9 +41,10 @@ struct IconContext
 // Fills both icon objects from an icon location: empty or blank → the transparent
 // picture; "DEFAULTCATICON" → the default category picture; otherwise "file[,index]"
 // (split at the last comma, see ParseIconLocation): that icon of the file, or the
-// transparent picture when the file is missing or yields no icon there. A relative
-// file resolves against context.currentDir (the process's current directory when
-// that is empty).
+// transparent picture when the file is missing or yields no icon there. The file is
+// found by the path resolver (platform/PathResolver.h), relative names against
+// context.currentDir (the process's current directory when that is empty): the
+// directory of the list file that holds the entry.
 //
 // The file is read when either object's image is first needed (see TIcon); the
 // prompter, the owner's window and the source must outlive the icon objects. Never
@@ -62,6 +68,7 @@ struct IconRequestContext
     Prompter *prompter = nullptr;
     QPointer<QObject> owner;
     IconSource *source = nullptr;
+    std::shared_ptr<PathResolver> resolver;
 
     bool matches(const IconContext &context) const;
 };

@@ -2,9 +2,9 @@
 
 #include "platform/IniFile.h"
 #include "platform/KelvaroError.h"
+#include "platform/PathResolver.h"
 
 #include <QCollator>
-#include <QDir>
 
 #include <algorithm>
 #include <optional>
@@ -158,11 +158,19 @@ void TGameList::Save(const QString &programDir)
         for (const auto &entry : Entries)
             entry->WriteEntry(*document);
     }
+    const QString fileName = resolvedFileName(programDir);
+    // A name that can name nothing here (a network share, a drive that no Wine prefix
+    // has) cannot be written; with nothing to write, there is nothing to remove either.
+    if (fileName.isEmpty()) {
+        if (Count() == 0)
+            return;
+        raiseWriteError();
+    }
     try {
         if (document)
-            IniFile::replaceFile(resolvedFileName(programDir), *document);
+            IniFile::replaceFile(fileName, *document);
         else
-            IniFile::replaceFile(resolvedFileName(programDir), writer);
+            IniFile::replaceFile(fileName, writer);
     } catch (const KelvaroError &) {
         raiseWriteError();
     }
@@ -259,12 +267,9 @@ void TGameList::Discard(int index)
 
 QString TGameList::resolvedFileName(const QString &programDir) const
 {
-    if (QDir::isAbsolutePath(FileName) || programDir.isEmpty())
-        return FileName;
-    QString result = programDir;
-    if (!result.endsWith(u'/') && !result.endsWith(QDir::separator()))
-        result.append(QDir::separator());
-    return result + FileName;
+    // The file the name stands for, a name written on Windows included; a file that does
+    // not exist yet is written where the name points.
+    return ResolveStoredTarget(FileName, programDir);
 }
 
 bool TGameList::contains(const TGameList *list) const
@@ -283,7 +288,10 @@ void TGameList::eraseAndDestroy(int index, const QString &programDir)
 {
     if (index < 0 || index >= Count())
         throw ListIndexError(index);
-    IniFile ini(resolvedFileName(programDir));
+    const QString fileName = resolvedFileName(programDir);
+    if (fileName.isEmpty())
+        raiseWriteError();
+    IniFile ini(fileName);
     try {
         Entries[std::size_t(index)]->EraseEntry(ini);
         ini.close();

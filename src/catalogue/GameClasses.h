@@ -97,7 +97,11 @@ public:
     // Destroys the entry at the index; touches no file.
     void Discard(int index);
 
-    // The list's file name resolved against programDir when relative.
+    // The file the writers write: the list's file name resolved against programDir when
+    // relative (the current directory when programDir is empty), a name written on
+    // Windows read as Windows reads it (platform/PathResolver.h); for a file that does
+    // not exist yet, where it is to be created. Empty when the name can name nothing
+    // on this system: saving a list with entries there fails.
     QString resolvedFileName(const QString &programDir) const;
     // True when `list` is this list or one of the categories below it, at any depth.
     bool contains(const TGameList *list) const;

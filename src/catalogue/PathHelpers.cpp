@@ -154,15 +154,17 @@ QString RemoveExtension(const QString &path, PathSyntax syntax)
     return path.left(extensionStart(path, syntax));
 }
 
-int ParseIconLocation(QString &location, PathSyntax syntax)
+int ParseIconLocation(QString &location, [[maybe_unused]] PathSyntax syntax)
 {
     const qsizetype comma = location.lastIndexOf(u',');
     if (comma < 0)
         return 0;
     const QStringView after = QStringView(location).mid(comma + 1);
     for (QChar c : after) {
-        if (isSeparator(c, syntax))
-            return 0; // the comma is part of a directory name
+        // The comma is part of a directory name. An index never holds a backslash, so
+        // on Unix too it marks a name written on Windows ("C:\Games\a,2\x.ico").
+        if (isSeparator(c, PathSyntax::Windows))
+            return 0;
     }
     const int index = lenientInteger(after);
     location.truncate(comma);

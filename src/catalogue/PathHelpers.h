@@ -19,8 +19,9 @@ QString RemoveExtension(const QString &path);
 // Splits an icon location "file,index": returns the index (0 when there is none)
 // and leaves the file part in `location`. The index is the leading integer of the
 // text after the last comma (blanks and a minus sign allowed; 0 when there are no
-// digits). When that text holds a path separator, the comma belongs to the file name
-// ("/games/a,b/x.ico"): the whole text is the file and the index is 0.
+// digits). When that text holds a "/" or a "\" (on every platform, for names written
+// on Windows), the comma belongs to the file name ("/games/a,b/x.ico"): the whole
+// text is the file and the index is 0.
 int ParseIconLocation(QString &location);
 // The full path of the running program.
 QString GetProgramFileName();

@@ -1,6 +1,7 @@
 #include "mainwindow/CatalogueViews.h"
 
 #include "catalogue/CatalogueIO.h"
+#include "catalogue/EntryPaths.h"
 #include "catalogue/GameClasses.h"
 #include "mainwindow/CategoryBar.h"
 #include "mainwindow/GameListModel.h"
@@ -9,7 +10,6 @@
 #include "platform/Prompter.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 
@@ -129,7 +129,8 @@ void TCatalogueViews::GameListViewChange()
         return;
     m_parts.statusBox->clear();
     m_parts.statusBox->addItem(u"Game-exe: "_s + game->FileName);
-    const bool exists = !game->FileName.isEmpty() && QFileInfo::exists(game->FileName);
+    // The name as stored; the file looked for beside the list file that holds the game.
+    const bool exists = m_shownList && !ResolveEntryPath(game->FileName, *m_shownList).isEmpty();
     m_parts.statusBox->addItem(exists ? u"Status: Ready"_s : u"Status: File not found"_s);
 }
 

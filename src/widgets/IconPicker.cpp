@@ -5,6 +5,7 @@
 #include "catalogue/StockIcons.h"
 #include "platform/IconExtractor.h"
 #include "platform/KelvaroError.h"
+#include "platform/PathResolver.h"
 #include "platform/Prompter.h"
 
 #include <QComboBox>
@@ -254,7 +255,7 @@ void IconPicker::IconEditChange()
         m_indexCombo->clear();
         m_indexCombo->setEditText(QString());
         if (!(m_variant == Variant::AddEntry && file == DefaultCategoryIconLocation)) {
-            const int count = std::max(m_source.iconCount(file), 1);
+            const int count = std::max(m_source.iconCount(fileOnDisk(file)), 1);
             QStringList items;
             items.reserve(count);
             for (int i = 0; i < count; ++i)
@@ -294,12 +295,23 @@ void IconPicker::IconIndexComboChange()
         int index = 0;
         if (!indexValue(index))
             return; // the previews stay as they were
-        const ExtractedIcon icon = m_source.extractIcon(file, index);
+        const ExtractedIcon icon = m_source.extractIcon(fileOnDisk(file), index);
         showPreview(m_largeImage, icon.image32);
         showPreview(m_smallImage, icon.image16);
     }
     if (m_variant == Variant::EditGamelists)
         Q_EMIT locationChanged(composeLocation());
+}
+
+void IconPicker::setBaseDirectory(const QString &directory)
+{
+    m_baseDirectory = directory;
+}
+
+QString IconPicker::fileOnDisk(const QString &file) const
+{
+    const QString found = ResolveStoredPath(file, m_baseDirectory);
+    return found.isEmpty() ? file : found;
 }
 
 void IconPicker::showPreview(QLabel *label, const QImage &image)

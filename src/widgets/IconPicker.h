@@ -44,6 +44,10 @@ public:
 
     // The main window's own icon, which the Settings variant previews for an empty file.
     void setMainWindowIcon(const QIcon &icon);
+    // The directory of the list file that will hold the entry: a relative icon file
+    // resolves against it, as in the catalogue (platform/PathResolver.h). Empty: the
+    // current directory.
+    void setBaseDirectory(const QString &directory);
 
     QString iconFileText() const;
     QString indexText() const;
@@ -83,12 +87,15 @@ Q_SIGNALS:
 private:
     void showPreview(QLabel *label, const QImage &image);
     bool indexValue(int &index);
+    // The file on disk that the icon file text stands for; the text itself when none.
+    QString fileOnDisk(const QString &file) const;
     template <typename Handler> void guarded(Handler handler);
 
     Variant m_variant;
     Prompter &m_prompter;
     IconSource &m_source;
     QIcon m_mainWindowIcon;
+    QString m_baseDirectory;
 
     QLabel *m_iconLabel = nullptr;
     QLineEdit *m_iconEdit = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -265,9 +266,19 @@ void TestCatalogueIO::relativeIconsResolveBesideTheirListFile()
         writeListFile(dir.filePath(u"sub/sub.ini"_s),
                       gameSection(u"Inner"_s, u"inner.exe"_s, QString(), QString(), u"pic.ico"_s)));
 
+    // Started from another directory, which holds a picture of the same name: the
+    // icons are drawn (and their files read) only after the read, from there.
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QVERIFY(CatalogueFixtures::writeFile(elsewhere.filePath(u"pic.ico"_s), icon(Qt::green)));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+
     ReadGameLists(host);
     QCOMPARE(describe(host.root), u"Top, Sub[Inner]"_s);
     const auto *sub = static_cast<TGameList *>(host.root.Items(1));
+    QVERIFY(host.root.Items(0)->SmallIcon.isWaiting());
     // The middle pixel: the fixtures leave the corner transparent.
     QCOMPARE(QColor(host.root.Items(0)->SmallIcon.image().pixel(8, 8)), QColor(Qt::red));
     QCOMPARE(QColor(host.root.Items(0)->LargeIcon.image().pixel(16, 16)), QColor(Qt::red));

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void saveWritesWhatTheDocumentWrites_data();
     void saveWritesWhatTheDocumentWrites();
     void saveResolvesRelativeNamesAgainstProgramDir();
+    void writersFollowNamesWrittenOnWindows();
     void saveOfAnEmptyListRemovesTheFile();
     void namesEqualApartFromCaseShareOneSection();
     void categoryAndGameOfTheSameName();
@@ -548,6 +549,49 @@ void TestGameClasses::saveResolvesRelativeNamesAgainstProgramDir()
 
     const TGameList absolute(u"A"_s, QString(), u"/abs/A.ini"_s);
     QCOMPARE(absolute.resolvedFileName(dir.path()), u"/abs/A.ini"_s);
+}
+
+void TestGameClasses::writersFollowNamesWrittenOnWindows()
+{
+    if (QDir::separator() == u'\\')
+        QSKIP("Windows reads its own names");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString programDir = dir.path() + u"/"_s;
+
+    // An existing list file, named with backslashes and in another case.
+    TGameList list(u"Cat"_s, QString(), u"SUB\\cat.INI"_s);
+    fill(list, {u"G:a"_s, u"G:b"_s});
+    QVERIFY(writeFile(dir.filePath(u"sub/Cat.ini"_s), "[old]\r\n"));
+    list.Save(programDir);
+    QCOMPARE(list.FileName, u"SUB\\cat.INI"_s);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(dir.filePath(u"sub"_s)).entryList(QDir::Files), QStringList{u"Cat.ini"_s});
+    TGameList check(u"check"_s, QString(), dir.filePath(u"sub/Cat.ini"_s));
+    ReadListFile(check, 0, dir.path());
+    QCOMPARE(describe(check), u"a, b"_s);
+    list.Remove(list.Items(0), programDir);
+    check.Clear();
+    ReadListFile(check, 0, dir.path());
+    QCOMPARE(describe(check), u"b"_s);
+
+    // A network share names nothing here: a list with entries cannot be written there,
+    // and nothing is written anywhere else in its place.
+    TGameList share(u"Share"_s, QString(), u"\\\\server\\share\\Share.ini"_s);
+    share.Save(programDir); // nothing to write, nothing to remove
+    fill(share, {u"G:c"_s});
+    for (const auto &operation : std::initializer_list<std::function<void()>>{
+             [&] { share.Save(programDir); }, [&] { share.DeleteAt(0, programDir); }}) {
+        try {
+            operation();
+            QFAIL("no error raised");
+        } catch (const KelvaroError &error) {
+            QCOMPARE(error.message(), u"Unable to write to \\\\server\\share\\Share.ini"_s);
+        }
+    }
+    QCOMPARE(describe(share), u"c"_s);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"sub"_s});
 }
 
 void TestGameClasses::saveOfAnEmptyListRemovesTheFile()

@@ -132,7 +132,10 @@ void TestPathHelpers::parseIconLocation_data()
     QTest::newRow("win") << Win << u"D:\\Games\\Abe\\abe.exe,0"_s << u"D:\\Games\\Abe\\abe.exe"_s
                          << 0;
     QTest::newRow("win comma in dir") << Win << u"D:\\a,2\\b.ico"_s << u"D:\\a,2\\b.ico"_s << 0;
-    QTest::newRow("unix backslash after comma") << Unix << u"a,2\\b"_s << u"a"_s << 2;
+    // An index never holds a backslash: on Unix too, the comma then belongs to a name
+    // written on Windows.
+    QTest::newRow("unix, windows name with comma in dir")
+        << Unix << u"C:\\Games\\a,2\\b.ico"_s << u"C:\\Games\\a,2\\b.ico"_s << 0;
 }
 
 void TestPathHelpers::parseIconLocation()

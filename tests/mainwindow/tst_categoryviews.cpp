@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -249,6 +250,7 @@ private Q_SLOTS:
     void trayMenuFreesOnlyCatalogueItems();
     void statusBox_data();
     void statusBox();
+    void statusBoxLooksBesideTheListFile();
     void pressingThePressedButton();
     void viewModeIsAppliedOnEveryShow();
     void rename_data();
@@ -537,6 +539,45 @@ void TestCategoryViews::statusBox()
     QCOMPARE(m_h->statusLines(), QStringList({u"Game-exe: "_s + path, status}));
     for (QAction *item : {m_h->removeItem, m_h->removePopupItem, m_h->infoItem})
         QVERIFY(!item->isEnabled());
+}
+
+void TestCategoryViews::statusBoxLooksBesideTheListFile()
+{
+    // The catalogue lies in one directory; the program was started from another, which
+    // holds none of the games.
+    const QString dir = m_dir->path();
+    QVERIFY(writeFile(dir + u"/games/zork.exe"_s, "MZ"));
+    QVERIFY(writeFile(dir + u"/sub/zork2.exe"_s, "MZ"));
+    QVERIFY(writeListFile(dir + u"/Kelvaro.ini"_s,
+                          gameSection(u"Relative"_s, u"games/zork.exe"_s) +
+                              gameSection(u"Written on Windows"_s, u"GAMES\\Zork.EXE"_s) +
+                              gameSection(u"Missing"_s, u"games/missing.exe"_s) +
+                              categorySection(u"Sub"_s, u"sub/Sub.ini"_s)));
+    QVERIFY(writeListFile(dir + u"/sub/Sub.ini"_s,
+                          gameSection(u"Beside its list"_s, u"zork2.exe"_s) +
+                              gameSection(u"Beside the root"_s, u"games/zork.exe"_s)));
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+
+    m_h->views->readGameLists();
+    const auto status = [this](int row) {
+        m_h->list->selectRow(row);
+        return m_h->statusLines();
+    };
+    QCOMPARE(m_h->rows(), QStringList({u"Relative"_s, u"Written on Windows"_s, u"Missing"_s}));
+    QCOMPARE(status(0), QStringList({u"Game-exe: games/zork.exe"_s, u"Status: Ready"_s}));
+    // The name as stored, found as Windows would find it.
+    QCOMPARE(status(1), QStringList({u"Game-exe: GAMES\\Zork.EXE"_s, u"Status: Ready"_s}));
+    QCOMPARE(status(2),
+             QStringList({u"Game-exe: games/missing.exe"_s, u"Status: File not found"_s}));
+
+    m_h->bar->click(1);
+    QCOMPARE(m_h->rows(), QStringList({u"Beside its list"_s, u"Beside the root"_s}));
+    QCOMPARE(status(0), QStringList({u"Game-exe: zork2.exe"_s, u"Status: Ready"_s}));
+    QCOMPARE(status(1), QStringList({u"Game-exe: games/zork.exe"_s, u"Status: File not found"_s}));
 }
 
 void TestCategoryViews::pressingThePressedButton()

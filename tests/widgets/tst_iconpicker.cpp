@@ -5,6 +5,7 @@
 #include "widgets/IconPicker.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -431,6 +432,33 @@ private Q_SLOTS:
         QCOMPARE(h.small(), small);
         QCOMPARE(h.lastLocation(), expand(stored));
         QVERIFY(h.prompter.records.isEmpty());
+    }
+
+    // A stored location as it stands in a list file: relative to that file's directory
+    // and possibly written on Windows.
+    void namesResolveBesideTheListFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("relative") << QStringLiteral("three.exe");
+        if (QDir::separator() == u'/')
+            QTest::newRow("written on Windows") << QStringLiteral("THREE.EXE");
+    }
+    void namesResolveBesideTheListFile()
+    {
+        QFETCH(QString, text);
+        Harness h(Variant::EditGamelists);
+        h.picker->setIconFileText(text); // against the current directory: nothing there
+        QCOMPARE(h.items(), QStringList{QStringLiteral("0")});
+        QCOMPARE(h.large(), QStringLiteral("none"));
+
+        h.picker->setBaseDirectory(m_dir.path());
+        h.picker->IconEditChange();
+        QCOMPARE(h.items(), range(3));
+        h.picker->setIndexText(QStringLiteral("2"));
+        QCOMPARE(h.large(), color(3));
+        QCOMPARE(h.small(), color(3));
+        // The location keeps the text as typed.
+        QCOMPARE(h.lastLocation(), text + QStringLiteral(",2"));
     }
 
     void browse_data()
