@@ -112,8 +112,9 @@ int resolveGames(PathResolver &resolver, const TGameList &list)
             continue;
         }
         const auto &game = static_cast<const TGame &>(*entry);
-        QString icon = game.IconLocation;
-        ParseIconLocation(icon);
+        QString iconFile = game.IconLocation;
+        ParseIconLocation(iconFile);
+        const QString &icon = iconFile;
         for (const QString *name : {&game.FileName, &game.GamePath, &icon})
             found += resolver.existingPath(*name, list.ListDir).isEmpty() ? 0 : 1;
     }

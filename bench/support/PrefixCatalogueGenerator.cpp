@@ -67,7 +67,8 @@ public:
     {
         if (m_form == NameForm::ThisSystem)
             return m_driveC + u'/' + relative;
-        return (u"C:\\"_s + relative).replace(u'/', u'\\').toUpper();
+        QString name = u"C:\\"_s + relative;
+        return name.replace(u'/', u'\\').toUpper();
     }
     // A list file's name relative to the list that names it.
     QString listName(const QString &relative) const

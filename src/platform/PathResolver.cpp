@@ -102,6 +102,7 @@ struct Listing
 // A read of the catalogue visits its directories in turn, so what it needs again soon
 // was listed recently.
 constexpr qsizetype CachedNamesLimit = 256 * 1024;
+constexpr qsizetype CachedDirectoriesLimit = 64 * 1024;
 
 QString joinPath(const QString &directory, const QString &name)
 {
@@ -137,6 +138,8 @@ struct PathResolver::Data
     bool caching = false;
     QHash<QString, std::shared_ptr<const Listing>> listings;
     qsizetype cachedNames = 0;
+    // "<start>\n<components>" of a name's directory part -> the walk there.
+    QHash<QString, Walk> directories;
     QHash<QString, QString> driveRoots;      // "<prefix>/<letter>:" -> the drive's root, or ""
     QHash<QString, QStringList> prefixLists; // base directory -> prefixes to try, in order
 
@@ -144,6 +147,7 @@ struct PathResolver::Data
     {
         listings.clear();
         cachedNames = 0;
+        directories.clear();
         driveRoots.clear();
         prefixLists.clear();
     }
@@ -181,6 +185,27 @@ struct PathResolver::Data
             directory = joinPath(directory, name);
         }
         return {true, directory};
+    }
+
+    // As walk. While caching, the walk to the directory that holds the last component is
+    // kept: the names of one catalogue share few directories (a game's program, its
+    // working directory and its icon usually share one).
+    Walk walkCached(const QString &start, const QStringList &components)
+    {
+        if (!caching || components.size() < 2)
+            return walk(start, components);
+        const QStringList directoryPart = components.first(components.size() - 1);
+        const QString key = start + u'\n' + directoryPart.join(u'/');
+        auto it = directories.constFind(key);
+        if (it == directories.cend()) {
+            if (directories.size() >= CachedDirectoriesLimit)
+                directories.clear();
+            it = directories.insert(key, walk(start, directoryPart));
+        }
+        const QString &last = components.last();
+        if (!it->found)
+            return {false, QDir::cleanPath(joinPath(it->path, last))};
+        return walk(it->path, {last});
     }
 
     // The directory that drive `letter` of the prefix stands for; empty when the prefix
@@ -232,7 +257,7 @@ struct PathResolver::Data
             parsed.root = WindowsName::Root::Rooted;
         switch (parsed.root) {
         case WindowsName::Root::Relative:
-            return chosen(walk(baseDir, parsed.components), target);
+            return chosen(walkCached(baseDir, parsed.components), target);
         case WindowsName::Root::Rooted: {
             // "\games" from a catalogue on a prefix's drive C stays on that drive;
             // "/games" is a path of this system.
@@ -241,7 +266,7 @@ struct PathResolver::Data
                 if (const QString prefix = prefixOfDriveC(baseDir); !prefix.isEmpty())
                     root = joinPath(prefix, u"drive_c"_s);
             }
-            return chosen(walk(root, parsed.components), target);
+            return chosen(walkCached(root, parsed.components), target);
         }
         case WindowsName::Root::Drive: {
             QString firstTarget;
@@ -249,7 +274,7 @@ struct PathResolver::Data
                 const QString root = driveRoot(prefix, parsed.drive);
                 if (root.isEmpty())
                     continue;
-                Walk found = walk(root, parsed.components);
+                Walk found = walkCached(root, parsed.components);
                 if (found.found)
                     return found.path;
                 if (firstTarget.isEmpty())
