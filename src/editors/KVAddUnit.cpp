@@ -8,6 +8,7 @@
 #include "editors/CatalogueTreeModel.h"
 #include "editors/CatalogueTreeView.h"
 #include "platform/KelvaroError.h"
+#include "platform/PathResolver.h"
 #include "platform/Prompter.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/IconPicker.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -411,8 +411,9 @@ bool TKVAddForm::AddNewEntry()
     std::unique_ptr<TGameEntry> entry;
     if (CategoryRadio->isChecked()) {
         // The list file is looked for where the catalogue's reader will look for it: a
-        // relative name beside the list file of the list that the category goes into.
-        const bool existing = QFileInfo::exists(QDir(baseDir).absoluteFilePath(file));
+        // relative name beside the list file of the list that the category goes into, a
+        // name written on Windows as Windows reads it.
+        const bool existing = !ResolveStoredPath(file, baseDir).isEmpty();
         if (existing && !m_prompter.question(this, u"File already exits."_s,
                                              u"File "_s + file + u" already exists."_s + LineBreak +
                                                  u"Use it anyway?"_s))

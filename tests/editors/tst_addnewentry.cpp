@@ -231,15 +231,18 @@ void TestAddNewEntry::existingListFile_data()
 {
     QTest::addColumn<bool>("relative");
     QTest::addColumn<bool>("answer");
-    QTest::newRow("yes") << false << true;
-    QTest::newRow("no") << false << false;
-    QTest::newRow("relative name beside the list file, yes") << true << true;
+    QTest::addColumn<bool>("windowsName");
+    QTest::newRow("yes") << false << true << false;
+    QTest::newRow("no") << false << false << false;
+    QTest::newRow("relative name beside the list file, yes") << true << true << false;
+    QTest::newRow("name written on Windows, yes") << true << true << true;
 }
 
 void TestAddNewEntry::existingListFile()
 {
     QFETCH(bool, relative);
     QFETCH(bool, answer);
+    QFETCH(bool, windowsName);
 
     Harness h;
     QVERIFY(h.readAndShow());
@@ -248,7 +251,9 @@ void TestAddNewEntry::existingListFile()
     const QByteArray racingBefore = readFile(h.path(u"Racing.ini"_s));
     const QByteArray rootBefore = readFile(h.path(u"Kelvaro.ini"_s));
     TKVAddForm &f = h.form;
-    const QString file = relative ? u"Racing.ini"_s : h.path(u"Racing.ini"_s);
+    const QString file = windowsName ? u"RACING.INI"_s
+                         : relative  ? u"Racing.ini"_s
+                                     : h.path(u"Racing.ini"_s);
     f.CategoryRadio->click();
     f.FileEdit->setText(file);
     f.NameEdit->setText(u"Racing"_s);
