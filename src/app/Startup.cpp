@@ -8,6 +8,7 @@
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
 #include "platform/Prompter.h"
+#include "platform/ShellLauncher.h"
 #include "settings/KVAboutUnit.h"
 #include "settings/KVSettingsUnit.h"
 #include "widgets/MenuIcons.h"
@@ -134,8 +135,8 @@ void ConnectQuit(TKVAppForm &appForm, TKVMainForm &mainForm)
 
 // ---- KelvaroProgram ----
 
-KelvaroProgram::KelvaroProgram(Prompter &prompter, StartupOptions options)
-    : m_prompter(prompter), m_options(std::move(options))
+KelvaroProgram::KelvaroProgram(Prompter &prompter, ShellLauncher &launcher, StartupOptions options)
+    : m_prompter(prompter), m_launcher(launcher), m_options(std::move(options))
 {}
 
 KelvaroProgram::~KelvaroProgram() = default;
@@ -160,7 +161,8 @@ void KelvaroProgram::start()
     created(*m_appForm);
 
     m_mainForm = std::make_unique<TKVMainForm>(
-        m_prompter, TKVMainForm::Setup{m_options.programDir, m_options.startModeOverride});
+        m_prompter, m_launcher,
+        TKVMainForm::Setup{m_options.programDir, m_options.startModeOverride});
     ConnectQuit(*m_appForm, *m_mainForm);
     m_mainForm->setTerminator([this] {
         m_terminateRequested = true;
@@ -172,7 +174,8 @@ void KelvaroProgram::start()
 
     m_addForm = std::make_unique<TKVAddForm>(m_prompter, AddEntryServices(*m_mainForm));
     created(*m_addForm);
-    m_aboutForm = std::make_unique<TKVAboutForm>(m_prompter);
+    m_aboutForm = std::make_unique<TKVAboutForm>(m_prompter, m_launcher, m_mainForm->VersionText,
+                                                 m_mainForm->BuildText);
     created(*m_aboutForm);
     m_settingsForm = std::make_unique<TKVSettingsForm>(m_prompter);
     created(*m_settingsForm);
@@ -225,7 +228,8 @@ int RunKelvaro(int argc, char *argv[])
         if (auto *mainForm = qobject_cast<TKVMainForm *>(&window))
             prompter.setMainWindow(mainForm);
     };
-    KelvaroProgram program(prompter, std::move(options));
+    const std::unique_ptr<ShellLauncher> launcher = CreateShellLauncher();
+    KelvaroProgram program(prompter, *launcher, std::move(options));
     program.start();
     // A message box shown during start-up runs an event loop of its own, which may
     // have taken the request to terminate; ask again for the main loop.

@@ -10,6 +10,7 @@ class Prompter;
 class QDialog;
 class QLockFile;
 class QWidget;
+class ShellLauncher;
 class TKVAboutForm;
 class TKVAddForm;
 class TKVAppForm;
@@ -71,7 +72,7 @@ struct StartupOptions
 class KelvaroProgram
 {
 public:
-    KelvaroProgram(Prompter &prompter, StartupOptions options);
+    KelvaroProgram(Prompter &prompter, ShellLauncher &launcher, StartupOptions options);
     ~KelvaroProgram();
     KelvaroProgram(const KelvaroProgram &) = delete;
     KelvaroProgram &operator=(const KelvaroProgram &) = delete;
@@ -97,6 +98,7 @@ private:
     void created(QWidget &window);
 
     Prompter &m_prompter;
+    ShellLauncher &m_launcher;
     StartupOptions m_options;
     bool m_terminateRequested = false;
     // In the order of creation, so that they are destroyed in the reverse order.

@@ -44,8 +44,8 @@ struct CatalogueViewsHooks
     std::function<void()> refillAddEntryTree;
     // Empties the Add Entry window's tree, which refers to catalogue entries too.
     std::function<void()> releaseAddEntryTree;
-    // Starts a game from the notification-area menu (TrayStart).
-    std::function<void(TGame *)> trayStart;
+    // Starts a game of a list from the notification-area menu (TrayStart).
+    std::function<void(TGame *, TGameList *)> trayStart;
 };
 
 // Shows the catalogue in the main window: the category bar, the game list, the status

@@ -5,10 +5,14 @@
 #include "editors/KVEditUnit.h"
 #include "mainwindow/CatalogueViews.h"
 #include "mainwindow/CategoryBar.h"
+#include "mainwindow/GameLaunch.h"
+#include "mainwindow/GameListModel.h"
 #include "mainwindow/GameListView.h"
 #include "mainwindow/SystemMenu.h"
+#include "mainwindow/TrayMenu.h"
 #include "mainwindow/VersionInfo.h"
 #include "platform/Prompter.h"
+#include "platform/ShellLauncher.h"
 #include "settings/KVAboutUnit.h"
 #include "settings/KVSettingsUnit.h"
 #include "widgets/HandlerGuard.h"
@@ -63,9 +67,9 @@ QString clockFormat(const QLocale &locale)
 
 } // namespace
 
-TKVMainForm::TKVMainForm(Prompter &prompter, Setup setup, QWidget *parent)
+TKVMainForm::TKVMainForm(Prompter &prompter, ShellLauncher &launcher, Setup setup, QWidget *parent)
     : QMainWindow(parent), ProgramDir(std::move(setup.programDir)), m_prompter(prompter),
-      m_runModal([](QDialog &dialog) { dialog.exec(); }), m_terminate([] {
+      m_launcher(launcher), m_runModal([](QDialog &dialog) { dialog.exec(); }), m_terminate([] {
           // Posted, so that the events already waiting are handled first, and so that a
           // request made before the event loop runs ends the loop once it starts.
           QMetaObject::invokeMethod(
@@ -352,8 +356,8 @@ void TKVMainForm::createCatalogueViews()
         if (m_addForm)
             m_addForm->releaseTree();
     };
-    hooks.trayStart = [](TGame *) {
-        // Starting a game from the notification-area menu comes with the launcher.
+    hooks.trayStart = [this](TGame *game, TGameList *list) {
+        RunGuarded(m_prompter, [&] { TrayStart(game, list); });
     };
     m_views = new TCatalogueViews(*this, parts, std::move(hooks), this);
 }
@@ -419,6 +423,10 @@ void TKVMainForm::createPopupMenus()
     TrayParametersEdit->setObjectName(u"TrayParametersEdit"_s);
     TrayParametersEdit->setDefaultWidget(TrayParametersField);
     TrayMenu->addAction(TrayParametersEdit);
+    connect(TrayMenu, &QMenu::aboutToShow, this, Guarded(m_prompter, [this] { TrayMenuPopup(); }));
+    WatchTrayParametersField(*TrayParametersField, [this](const QString &text) {
+        RunGuarded(m_prompter, [&] { TrayParametersEditAcceptText(text); });
+    });
     TrayMenu->addSeparator();
     TrayAddGame = addCommand(TrayMenu, u"TrayAddGame"_s, u"Add Entry"_s,
                              static_cast<int>(P::AddEntry), {}, &TKVMainForm::MenuAddGameClick);
@@ -674,17 +682,38 @@ void TKVMainForm::StatusTimerTimer()
 
 void TKVMainForm::StartButtonClick()
 {
-    // Starting the selected game comes with the launcher.
+    if (const TGame *game = GameListView->selectedGame())
+        m_launcher.execute(GameStartRequest(this, *game, GameListView->model()->list(),
+                                            GameParametersEdit->text()));
+}
+
+void TKVMainForm::TrayStart(TGame *game, TGameList *list)
+{
+    // The main window's field, whatever state the window is in.
+    if (game)
+        m_launcher.execute(GameStartRequest(this, *game, list, GameParametersEdit->text()));
+}
+
+void TKVMainForm::TrayMenuPopup()
+{
+    TrayParametersField->setText(GameParametersEdit->text());
+}
+
+void TKVMainForm::TrayParametersEditAcceptText(const QString &newText)
+{
+    GameParametersEdit->setText(newText);
 }
 
 void TKVMainForm::MenuInfoClick()
 {
-    // The game's information comes with the launcher; no game can be selected yet.
+    if (const TGame *game = GameListView->selectedGame())
+        m_prompter.message(this, u"Game Info"_s, GameInfoText(*game));
 }
 
 void TKVMainForm::MenuOpenDirClick()
 {
-    // Opening the game's directory comes with the launcher; no game can be selected yet.
+    if (const TGame *game = GameListView->selectedGame())
+        m_launcher.execute(GameDirectoryRequest(this, *game, GameListView->model()->list()));
 }
 
 void TKVMainForm::MenuRemoveSelGameClick()

@@ -26,8 +26,11 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QWidgetAction;
+class ShellLauncher;
 class TCatalogueViews;
 class TCategoryBar;
+class TGame;
+class TGameList;
 class TGameListView;
 class TKVAboutForm;
 class TKVAddForm;
@@ -51,7 +54,8 @@ public:
         std::optional<int> startModeOverride;
     };
 
-    TKVMainForm(Prompter &prompter, Setup setup, QWidget *parent = nullptr);
+    TKVMainForm(Prompter &prompter, ShellLauncher &launcher, Setup setup,
+                QWidget *parent = nullptr);
     ~TKVMainForm() override;
 
     // The dialogs, created after the main window; their commands do nothing until set.
@@ -82,6 +86,12 @@ public:
 
     // Handlers of the window's commands.
     void StartButtonClick();
+    // A game item of the notification-area menu: the game and the list that holds it.
+    void TrayStart(TGame *game, TGameList *list);
+    // The notification-area menu is about to open.
+    void TrayMenuPopup();
+    // The menu's parameters field accepted its text.
+    void TrayParametersEditAcceptText(const QString &newText);
     void MenuInfoClick();
     void MenuOpenDirClick();
     void MenuQuitClick();
@@ -233,6 +243,7 @@ private:
     void showModeless(QWidget *window);
 
     Prompter &m_prompter;
+    ShellLauncher &m_launcher;
     // The Add Entry window is destroyed before this window, whose views still let go
     // of the catalogue then.
     QPointer<TKVAddForm> m_addForm;

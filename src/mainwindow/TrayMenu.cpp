@@ -3,6 +3,9 @@
 #include "catalogue/GameClasses.h"
 #include "mainwindow/CategoryBar.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
@@ -45,9 +48,9 @@ void fillItems(QMenu &parent, TGameList &list, const TrayStartFunction &start, b
         } else {
             item = new QAction(&parent);
             if (auto *game = dynamic_cast<TGame *>(entry)) {
-                QObject::connect(item, &QAction::triggered, &parent, [game, start] {
+                QObject::connect(item, &QAction::triggered, &parent, [game, &list, start] {
                     if (start)
-                        start(game);
+                        start(game, &list);
                 });
             }
         }
@@ -57,7 +60,52 @@ void fillItems(QMenu &parent, TGameList &list, const TrayStartFunction &start, b
     }
 }
 
+// Remembers the field's text when it gets the focus and gives it back on Esc.
+class TrayFieldWatcher : public QObject
+{
+public:
+    explicit TrayFieldWatcher(QLineEdit &field) : QObject(&field), m_field(field)
+    {
+        field.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            m_textAtFocus = m_field.text();
+        } else if (event->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            // The menu still closes; the text it accepts on the way is the old one.
+            m_field.setText(m_textAtFocus);
+        }
+        return false;
+    }
+
+private:
+    QLineEdit &m_field;
+    QString m_textAtFocus;
+};
+
 } // namespace
+
+void WatchTrayParametersField(QLineEdit &field, std::function<void(const QString &)> accept)
+{
+    new TrayFieldWatcher(field);
+    QObject::connect(&field, &QLineEdit::editingFinished, &field,
+                     [&field, accept = std::move(accept)] {
+                         if (accept)
+                             accept(field.text());
+                     });
+    QObject::connect(&field, &QLineEdit::returnPressed, &field, [&field] {
+        for (QWidget *w = field.parentWidget(); w; w = w->parentWidget()) {
+            if (auto *menu = qobject_cast<QMenu *>(w)) {
+                menu->close();
+                break;
+            }
+        }
+    });
+}
 
 QString TrayCaption(const QString &name)
 {

@@ -4,12 +4,14 @@
 
 #include <functional>
 
+class QLineEdit;
 class QMenu;
 class TGame;
 class TGameList;
 
-// Starts the game that a menu item refers to (the window's TrayStart).
-using TrayStartFunction = std::function<void(TGame *)>;
+// Starts the game that a menu item refers to (the window's TrayStart); the list is the
+// one that holds the game.
+using TrayStartFunction = std::function<void(TGame *, TGameList *)>;
 
 // The number of fixed items at the end of the notification-area menu (the parameters
 // field, a separator, "Add Entry", "Edit List", a separator, "Restore Kelvaro" and
@@ -35,3 +37,10 @@ void FreeTrayCatalogueItems(QMenu &menu, int fixedItems = TrayFixedItemCount);
 
 // The caption of a menu item that shows `name` as it stands.
 QString TrayCaption(const QString &name);
+
+// The parameters field of the notification-area menu accepts its text when the user
+// presses Enter (which also closes the menu) or leaves the field in any other way (the
+// menu closing, another item taking the focus): `accept` is called with the text. Esc
+// takes back what was typed since the field got the focus, so the text it had is what
+// is accepted.
+void WatchTrayParametersField(QLineEdit &field, std::function<void(const QString &)> accept);

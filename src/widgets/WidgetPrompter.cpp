@@ -31,9 +31,15 @@ QMessageBox::Icon boxIcon(Prompter::Icon icon)
 int runBox(QObject *owner, QMessageBox::Icon icon, const QString &caption, const QString &text,
            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, caption, WidgetPrompter::displayText(text), buttons,
-                    WidgetPrompter::parentFor(owner));
-    box.setTextFormat(Qt::PlainText);
+    QMessageBox box(icon, caption, QString(), buttons, WidgetPrompter::parentFor(owner));
+    const QString shown = WidgetPrompter::displayText(text);
+    if (shown.contains(u'\t')) {
+        box.setTextFormat(Qt::RichText);
+        box.setText(WidgetPrompter::tabbedText(shown));
+    } else {
+        box.setTextFormat(Qt::PlainText);
+        box.setText(shown);
+    }
     box.setDefaultButton(defaultButton);
     return box.exec();
 }
@@ -47,6 +53,31 @@ QString WidgetPrompter::displayText(const QString &text)
     result.replace(u"\r\n"_s, u"\n"_s);
     result.replace(u'\r', u'\n');
     return result;
+}
+
+QString WidgetPrompter::tabbedText(const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    QString html = u"<table cellspacing=\"0\" cellpadding=\"0\">"_s;
+    for (const QString &line : std::as_const(lines)) {
+        const qsizetype tab = line.indexOf(u'\t');
+        html += u"<tr>"_s;
+        if (tab < 0) {
+            html += u"<td colspan=\"2\" style=\"white-space:pre\">"_s + line.toHtmlEscaped() +
+                    u"</td>"_s;
+        } else {
+            qsizetype value = tab;
+            while (value < line.size() && line[value] == u'\t')
+                ++value;
+            html += u"<td style=\"white-space:pre\">"_s + line.left(tab).toHtmlEscaped() +
+                    u"</td><td style=\"white-space:pre-wrap; padding-left:12px\">"_s +
+                    line.mid(value).toHtmlEscaped() + u"</td>"_s;
+        }
+        html += u"</tr>"_s;
+    }
+    return html + u"</table>"_s;
 }
 
 QWidget *WidgetPrompter::parentFor(QObject *owner)

@@ -32,6 +32,11 @@ public:
     // The extension (without dot) that a save dialog with this filter adds to a name
     // typed without one: that of the first choice when it names exactly one, "*.ext".
     static QString defaultSuffix(const QString &filter);
+    // A text of lines whose label and value are separated by tabs (after displayText),
+    // as a box shows it: the labels in one column and the values lined up in the next,
+    // whatever the font; everything shown as written, never as markup. A line without
+    // tabs spans both columns; the break that ends the last line adds no empty line.
+    static QString tabbedText(const QString &text);
     // The widget that a box of this owner is placed over, or nullptr.
     static QWidget *parentFor(QObject *owner);
     // The owner of the standard error box: the active window, unless there is none

@@ -9,6 +9,7 @@
 #include "settings/KVSettingsUnit.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
+#include "support/FakeShellLauncher.h"
 #include "support/TestMain.h"
 
 #include <QDateTime>
@@ -73,10 +74,11 @@ struct ProgramHarness
         };
         options.runModal = [this](QDialog &dialog) { modals.append(dialog.objectName()); };
         options.exitApplication = [this](int code) { exitCodes.append(code); };
-        program = std::make_unique<KelvaroProgram>(prompter, std::move(options));
+        program = std::make_unique<KelvaroProgram>(prompter, launcher, std::move(options));
     }
 
     FakePrompter prompter;
+    FakeShellLauncher launcher;
     std::unique_ptr<KelvaroProgram> program;
     QStringList created;
     QStringList catalogueAtCreation;
@@ -449,9 +451,10 @@ void TestStartup::terminationBeforeTheLoopEndsTheLoop()
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath(u"Kelvaro.ini"_s));
     FakePrompter prompter;
+    FakeShellLauncher launcher;
     StartupOptions options;
     options.programDir = programDirOf(dir);
-    KelvaroProgram program(prompter, std::move(options));
+    KelvaroProgram program(prompter, launcher, std::move(options));
     program.start();
     QVERIFY(program.terminateRequested());
 

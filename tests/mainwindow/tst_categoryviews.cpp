@@ -114,7 +114,10 @@ public:
         hooks.defaultListMode = [this] { return defaultListMode; };
         hooks.setDefaultListMode = [this](int mode) { defaultListMode = mode; };
         hooks.refillAddEntryTree = [this] { ++treeRefills; };
-        hooks.trayStart = [this](TGame *game) { started.append(game); };
+        hooks.trayStart = [this](TGame *game, TGameList *list) {
+            started.append(game);
+            startedLists.append(list);
+        };
         views = std::make_unique<TCatalogueViews>(host, parts, hooks);
         host.onRebuild = [this] { views->RebuildCategoryBar(); };
 
@@ -179,6 +182,7 @@ public:
     int defaultListMode = 1;
     int treeRefills = 0;
     QList<TGame *> started;
+    QList<TGameList *> startedLists;
 
     QWidget window;
     QListWidget *status;
@@ -463,6 +467,9 @@ void TestCategoryViews::trayMenu()
     QCOMPARE(m_h->started.size(), 2);
     QCOMPARE(m_h->started[0]->Name, u"Zork"_s);
     QCOMPARE(m_h->started[1], root.Items(2));
+    // Each with the list that holds it, where its relative names are found.
+    QCOMPARE(m_h->startedLists[0]->Name, u"Deepest"_s);
+    QCOMPARE(m_h->startedLists[1], &root);
     items[1]->trigger(); // a submenu's own item starts nothing
     QCOMPARE(m_h->started.size(), 2);
 

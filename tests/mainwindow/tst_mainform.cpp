@@ -10,6 +10,7 @@
 #include "settings/KVSettingsUnit.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
+#include "support/FakeShellLauncher.h"
 #include "support/TestMain.h"
 #include "widgets/MenuIcons.h"
 
@@ -83,8 +84,10 @@ struct Harness
 {
     Harness()
         : app([this](int code) { exitCodes.append(code); }),
-          form(prompter, TKVMainForm::Setup{programDir(), std::nullopt}),
-          add(prompter, addEntryServices(form)), about(prompter), settings(prompter), edit(prompter)
+          form(prompter, launcher, TKVMainForm::Setup{programDir(), std::nullopt}),
+          add(prompter, addEntryServices(form)),
+          about(prompter, launcher, form.VersionText, form.BuildText), settings(prompter),
+          edit(prompter)
     {
         ConnectQuit(app, form);
         form.setDialogs(&add, &about, &settings, &edit);
@@ -99,6 +102,7 @@ struct Harness
 
     QTemporaryDir dir;
     FakePrompter prompter;
+    FakeShellLauncher launcher;
     QList<int> exitCodes;
     TKVAppForm app;
     TKVMainForm form;

@@ -10,6 +10,7 @@
 #include "mainwindow/TrayMenu.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
+#include "support/FakeShellLauncher.h"
 #include "support/PopupDriver.h"
 #include "support/TestMain.h"
 
@@ -32,7 +33,7 @@ namespace {
 
 struct Harness
 {
-    Harness() : form(prompter, TKVMainForm::Setup{programDir(), std::nullopt}) {}
+    Harness() : form(prompter, launcher, TKVMainForm::Setup{programDir(), std::nullopt}) {}
 
     QString programDir() const { return QDir::toNativeSeparators(dir.path() + u'/'); }
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -131,6 +132,7 @@ struct Harness
 
     QTemporaryDir dir;
     FakePrompter prompter;
+    FakeShellLauncher launcher;
     TKVMainForm form;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/ShellLauncher.h"
+
+#include <QString>
+
+class QObject;
+class TGame;
+class TGameList;
+
+// What the main window's launch commands hand to the ShellLauncher and show.
+
+// The parameter text of a start: the game's fixed parameters, one blank when they are
+// not empty, then the extra text exactly as typed ("-a" and "" give "-a ").
+QString LaunchParameterText(const QString &gameParams, const QString &extra);
+
+// Starting the game: "open" its program file with the parameter text in its working
+// directory, in a normal window. Relative names are found in the directory of `list`,
+// the list that holds the game (none: the current directory).
+ShellLauncher::Request GameStartRequest(QObject *owner, const TGame &game, const TGameList *list,
+                                        const QString &extra);
+
+// Opening the game's working directory: no parameters and no directory at all.
+ShellLauncher::Request GameDirectoryRequest(QObject *owner, const TGame &game,
+                                            const TGameList *list);
+
+// The text of the "Game Info" box: four lines, each a label, tabs and a field of the
+// game, ended by a line feed and a carriage return.
+QString GameInfoText(const TGame &game);

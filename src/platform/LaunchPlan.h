@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/ShellLauncher.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// How "open" is carried out on a desktop without the Windows shell: what to start, with
+// which arguments, where. Deciding it needs a few facts about the disk and the
+// installed programs, asked of a LaunchProbe; the decision itself is a pure function.
+
+// What the decision may ask about the disk and the installed programs.
+class LaunchProbe
+{
+public:
+    struct FileFacts
+    {
+        bool exists = false;
+        bool isDirectory = false;
+        bool isExecutable = false; // the user may execute it
+        QByteArray head;           // the file's first bytes (at least four when it has them)
+    };
+
+    virtual ~LaunchProbe() = default;
+    virtual FileFacts file(const QString &path) const = 0;
+    // The start of a desktop entry (at most MaxDesktopEntrySize bytes).
+    virtual QByteArray desktopEntry(const QString &path) const = 0;
+    // The full path of a program found on PATH; empty when there is none.
+    virtual QString findExecutable(const QString &name) const = 0;
+};
+
+struct LaunchPlan
+{
+    enum class Kind {
+        Nothing,        // nothing to start: no file, a missing one, no Wine, no Exec
+        Directory,      // shown in the desktop's file browser
+        NativeProgram,  // started directly
+        WindowsProgram, // started through Wine
+        DesktopEntry,   // its Exec line started directly
+        Url,            // an address with a scheme, handed to the desktop's opener
+        Document,       // any other file, handed to the desktop's opener
+    };
+
+    Kind kind = Kind::Nothing;
+    // The program to start with its arguments. Empty for a directory, an address or a
+    // document when the desktop has no opener program: `target` then goes to the
+    // desktop services of the toolkit.
+    QString program;
+    QStringList arguments;
+    QString workingDirectory; // empty: the launcher's own
+    QString winePrefix;       // set as WINEPREFIX when not empty
+    QString target;           // what the opener opens: an address or a local path
+};
+
+// The decision for one request. Only the verb "open" (or none) is carried out.
+// - An empty file: nothing.
+// - A file found on disk (relative names found by ResolveLaunchPath):
+//   - a directory: the opener shows it;
+//   - a .desktop file: its Exec line (ExpandExecLine) with the parameter text's words
+//     as its files, appended when the line has no code for files; Path, when it is a
+//     directory, is the working directory, else the request's. A Type=Link entry opens
+//     its URL; a hidden entry, one whose TryExec program is missing, one without an
+//     Exec program or whose program is not found: nothing;
+//   - an executable ELF program or an executable script starting with "#!": started
+//     with the parameter text split by SplitShellWords;
+//   - a Windows program (.exe .com .bat .cmd .msi, or a file starting with "MZ"):
+//     Wine, found on PATH, starts it (an installer through "msiexec /i") with the
+//     parameter text split by SplitWindowsArguments; when the file lies inside a Wine
+//     prefix (a folder holding drive_c and system.reg), that prefix is the
+//     WINEPREFIX. Without Wine: nothing;
+//   - anything else: the opener opens it.
+// - Not on disk: an address with a scheme (two letters or more, then ':') goes to the
+//   opener; a Windows program named by a Windows path (C:\..., \\server\...) goes to
+//   Wine as it stands, for Wine to find in its prefix; anything else: nothing.
+// The working directory is the request's directory, found like the file, when it is a
+// directory on disk; otherwise the launcher's own.
+LaunchPlan PlanLaunch(const ShellLauncher::Request &request, const LaunchProbe &probe);
+
+// Where a program file or working directory named by a catalogue entry is looked for.
+// Absolute names, Windows paths and addresses with a scheme stand as they are; a
+// relative name is made absolute against `baseDirectory`, or against the process's
+// current directory when that is empty. Empty stays empty.
+//
+// This is the one place where launch paths are resolved; names written on Windows
+// (backslashes, other case, drive letters) will be resolved here as well.
+QString ResolveLaunchPath(const QString &name, const QString &baseDirectory);
+
+// "C:\...", "C:/...", "\\server\share..." : a path that only Windows (or Wine) knows.
+bool IsWindowsPath(const QString &name);
+// An address with a scheme of two characters or more: "steam://rungameid/1", "https://...".
+bool IsAddressWithScheme(const QString &name);
+
+// The Wine prefix that `path` lies in: the nearest folder above it holding a drive_c
+// folder and a system.reg file; empty when there is none.
+QString FindWinePrefix(const QString &path, const LaunchProbe &probe);
