@@ -101,6 +101,8 @@ TKVMainForm::~TKVMainForm()
 {
     // The buttons, rows and menu items refer to entries of RootList, which goes first.
     m_views->releaseCatalogue();
+    // A field losing the focus while the widgets are freed accepts nothing any more.
+    TrayParametersField->blockSignals(true);
 }
 
 void TKVMainForm::FormCreate()
@@ -424,9 +426,11 @@ void TKVMainForm::createPopupMenus()
     TrayParametersEdit->setDefaultWidget(TrayParametersField);
     TrayMenu->addAction(TrayParametersEdit);
     connect(TrayMenu, &QMenu::aboutToShow, this, Guarded(m_prompter, [this] { TrayMenuPopup(); }));
-    WatchTrayParametersField(*TrayParametersField, [this](const QString &text) {
-        RunGuarded(m_prompter, [&] { TrayParametersEditAcceptText(text); });
-    });
+    WatchTrayParametersField(
+        *TrayParametersField, [this] { return GameParametersEdit->text(); },
+        [this](const QString &text) {
+            RunGuarded(m_prompter, [&] { TrayParametersEditAcceptText(text); });
+        });
     TrayMenu->addSeparator();
     TrayAddGame = addCommand(TrayMenu, u"TrayAddGame"_s, u"Add Entry"_s,
                              static_cast<int>(P::AddEntry), {}, &TKVMainForm::MenuAddGameClick);

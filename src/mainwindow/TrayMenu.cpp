@@ -60,11 +60,12 @@ void fillItems(QMenu &parent, TGameList &list, const TrayStartFunction &start, b
     }
 }
 
-// Remembers the field's text when it gets the focus and gives it back on Esc.
+// Gives the field the text in force back on Esc.
 class TrayFieldWatcher : public QObject
 {
 public:
-    explicit TrayFieldWatcher(QLineEdit &field) : QObject(&field), m_field(field)
+    TrayFieldWatcher(QLineEdit &field, std::function<QString()> current)
+        : QObject(&field), m_field(field), m_current(std::move(current))
     {
         field.installEventFilter(this);
     }
@@ -72,39 +73,30 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn) {
-            m_textAtFocus = m_field.text();
-        } else if (event->type() == QEvent::KeyPress &&
-                   static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_current) {
             // The menu still closes; the text it accepts on the way is the old one.
-            m_field.setText(m_textAtFocus);
+            m_field.setText(m_current());
         }
         return false;
     }
 
 private:
     QLineEdit &m_field;
-    QString m_textAtFocus;
+    std::function<QString()> m_current;
 };
 
 } // namespace
 
-void WatchTrayParametersField(QLineEdit &field, std::function<void(const QString &)> accept)
+void WatchTrayParametersField(QLineEdit &field, std::function<QString()> current,
+                              std::function<void(const QString &)> accept)
 {
-    new TrayFieldWatcher(field);
+    new TrayFieldWatcher(field, std::move(current));
     QObject::connect(&field, &QLineEdit::editingFinished, &field,
                      [&field, accept = std::move(accept)] {
                          if (accept)
                              accept(field.text());
                      });
-    QObject::connect(&field, &QLineEdit::returnPressed, &field, [&field] {
-        for (QWidget *w = field.parentWidget(); w; w = w->parentWidget()) {
-            if (auto *menu = qobject_cast<QMenu *>(w)) {
-                menu->close();
-                break;
-            }
-        }
-    });
 }
 
 QString TrayCaption(const QString &name)

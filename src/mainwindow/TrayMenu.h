@@ -39,8 +39,9 @@ void FreeTrayCatalogueItems(QMenu &menu, int fixedItems = TrayFixedItemCount);
 QString TrayCaption(const QString &name);
 
 // The parameters field of the notification-area menu accepts its text when the user
-// presses Enter (which also closes the menu) or leaves the field in any other way (the
+// presses Enter (on which the menu closes) or leaves the field in any other way (the
 // menu closing, another item taking the focus): `accept` is called with the text. Esc
-// takes back what was typed since the field got the focus, so the text it had is what
-// is accepted.
-void WatchTrayParametersField(QLineEdit &field, std::function<void(const QString &)> accept);
+// gives the field back the text that `current` tells (the text in force), so what was
+// typed is dropped.
+void WatchTrayParametersField(QLineEdit &field, std::function<QString()> current,
+                              std::function<void(const QString &)> accept);

@@ -58,7 +58,7 @@ TKVAboutForm::TKVAboutForm(Prompter &prompter, ShellLauncher &launcher, const QS
     AboutPanel->setAutoFillBackground(true);
     AboutPanel->setFixedSize(249, 225);
     auto *panel = new QVBoxLayout(AboutPanel);
-    panel->setContentsMargins(10, 4, 10, 8);
+    panel->setContentsMargins(6, 4, 6, 8);
     panel->setSpacing(0);
 
     KVLabel = addLabel(panel, u"KVLabel"_s, u"Kelvaro"_s, Qt::AlignLeft);
