@@ -1,0 +1,40 @@
+// Desktop entries, their Exec lines and the splitting of parameter texts.
+#include "platform/DesktopEntry.h"
+#include "platform/ShellWords.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(bytes);
+
+    // Quoting what was split gives the same words back.
+    const QStringList words = SplitShellWords(text);
+    if (SplitShellWords(JoinShellWords(words)) != words)
+        __builtin_trap();
+    SplitWindowsArguments(text);
+
+    const DesktopEntry entry = ParseDesktopEntry(bytes, QStringLiteral("de_AT.UTF-8@euro"));
+    ExecFields fields;
+    fields.files = words.mid(0, 4);
+    fields.location = QStringLiteral("/apps/fuzz.desktop");
+    const QStringList arguments = ExpandExecLine(entry, fields);
+    if (!arguments.isEmpty() && arguments.first().isEmpty())
+        __builtin_trap();
+
+    const DesktopEntryLink link =
+        DesktopEntryLinkFields(entry, fields.location, [](const QString &name) {
+            return QStringLiteral("/usr/bin/") + name;
+        });
+    // The arguments of a shortcut split back into the Exec line's own.
+    if (entry.type != QStringLiteral("Link")) {
+        ExecFields none;
+        none.location = fields.location;
+        const QStringList expected = ExpandExecLine(entry, none).mid(1);
+        if (SplitShellWords(link.arguments) != expected)
+            __builtin_trap();
+    }
+    return 0;
+}
