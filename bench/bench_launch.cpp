@@ -11,6 +11,7 @@
 #include "platform/ShellLauncher.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
