@@ -177,6 +177,8 @@ LaunchPlan PlanLaunch(const ShellLauncher::Request &request, const LaunchProbe &
             return winePlan(request.file, parameters, directory, QString(), probe);
         return {};
     }
+    if (facts.isSpecial)
+        return {};
     if (facts.isDirectory)
         return openerPlan(Kind::Directory, file, probe);
     if (hasExtension(file, u".desktop"))

@@ -19,7 +19,10 @@ public:
         bool exists = false;
         bool isDirectory = false;
         bool isExecutable = false; // the user may execute it
-        QByteArray head;           // the file's first bytes (at least four when it has them)
+        // A pipe, socket or device: never read, never started (reading a pipe could
+        // wait for ever).
+        bool isSpecial = false;
+        QByteArray head; // the file's first bytes (at least four when it has them)
     };
 
     virtual ~LaunchProbe() = default;
@@ -54,7 +57,7 @@ struct LaunchPlan
 };
 
 // The decision for one request. Only the verb "open" (or none) is carried out.
-// - An empty file: nothing.
+// - An empty file, or a pipe, socket or device: nothing.
 // - A file found on disk (relative names found by ResolveLaunchPath):
 //   - a directory: the opener shows it;
 //   - a .desktop file: its Exec line (ExpandExecLine) with the parameter text's words

@@ -26,6 +26,10 @@ public:
         facts.isDirectory = info.isDir();
         if (!facts.exists || facts.isDirectory)
             return facts;
+        if (!info.isFile()) {
+            facts.isSpecial = true;
+            return facts;
+        }
         facts.isExecutable = info.isExecutable();
         QFile file(path);
         if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))

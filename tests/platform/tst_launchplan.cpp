@@ -11,7 +11,7 @@ using Kind = LaunchPlan::Kind;
 
 // The disk and PATH of one case. Files are given as "kind|path": dir, elf, elf+x, sh+x
 // (a script starting with "#!", executable), text, text+x, mz, mz+x, desktop (a desktop
-// entry holding the case's entry text).
+// entry holding the case's entry text), fifo (a named pipe).
 class FakeProbe : public LaunchProbe
 {
 public:
@@ -24,6 +24,7 @@ public:
             FileFacts facts;
             facts.exists = true;
             facts.isDirectory = kind == u"dir";
+            facts.isSpecial = kind == u"fifo";
             facts.isExecutable = kind.endsWith(u"+x");
             if (kind.startsWith(u"elf"))
                 facts.head = "\x7f"
@@ -110,23 +111,37 @@ void TestLaunchPlan::planLaunch_data()
     // Nothing to start.
     QTest::newRow("empty file") << PlanCase{.file = u""_s, .disk = {u"dir|/"_s}};
     QTest::newRow("missing file") << PlanCase{.file = u"/games/none"_s, .parameters = u"-x"_s};
-    QTest::newRow("another verb") << PlanCase{.verb = u"edit"_s, .file = doom,
-                                              .disk = {u"dir|"_s + doom}};
+    QTest::newRow("named pipe") << PlanCase{.file = u"/games/pipe.exe"_s,
+                                            .disk = {u"fifo|/games/pipe.exe"_s}};
+    QTest::newRow("another verb") << PlanCase{
+        .verb = u"edit"_s, .file = doom, .disk = {u"dir|"_s + doom}};
 
     // Directories.
-    QTest::newRow("directory") << PlanCase{.file = doom, .disk = {u"dir|"_s + doom},
-                                           .kind = Kind::Directory, .program = Opener,
-                                           .arguments = {doom}, .target = doom};
-    QTest::newRow("no verb means open")
-        << PlanCase{.verb = u""_s, .file = doom, .disk = {u"dir|"_s + doom},
-                    .kind = Kind::Directory, .program = Opener, .arguments = {doom}, .target = doom};
-    QTest::newRow("directory without an opener program")
-        << PlanCase{.file = doom, .disk = {u"dir|"_s + doom}, .programs = NoOpener,
-                    .kind = Kind::Directory, .target = doom};
-    QTest::newRow("relative directory") << PlanCase{.file = u"doom"_s, .base = u"/games/"_s,
+    QTest::newRow("directory") << PlanCase{.file = doom,
+                                           .disk = {u"dir|"_s + doom},
+                                           .kind = Kind::Directory,
+                                           .program = Opener,
+                                           .arguments = {doom},
+                                           .target = doom};
+    QTest::newRow("no verb means open") << PlanCase{.verb = u""_s,
+                                                    .file = doom,
                                                     .disk = {u"dir|"_s + doom},
-                                                    .kind = Kind::Directory, .program = Opener,
-                                                    .arguments = {doom}, .target = doom};
+                                                    .kind = Kind::Directory,
+                                                    .program = Opener,
+                                                    .arguments = {doom},
+                                                    .target = doom};
+    QTest::newRow("directory without an opener program") << PlanCase{.file = doom,
+                                                                     .disk = {u"dir|"_s + doom},
+                                                                     .programs = NoOpener,
+                                                                     .kind = Kind::Directory,
+                                                                     .target = doom};
+    QTest::newRow("relative directory") << PlanCase{.file = u"doom"_s,
+                                                    .base = u"/games/"_s,
+                                                    .disk = {u"dir|"_s + doom},
+                                                    .kind = Kind::Directory,
+                                                    .program = Opener,
+                                                    .arguments = {doom},
+                                                    .target = doom};
 
     // Native programs: the words of the parameter text, nothing interpreted.
     QTest::newRow("ELF program") << PlanCase{
@@ -139,24 +154,37 @@ void TestLaunchPlan::planLaunch_data()
         .arguments = {u"-warp"_s, u"1"_s, u"My Save"_s, u"$(touch"_s, u"x)"_s, u";"_s, u"*"_s},
         .workingDirectory = doom};
     QTest::newRow("script, missing directory: our own")
-        << PlanCase{.file = u"/games/run.sh"_s, .parameters = u""_s, .directory = u"/gone"_s,
-                    .disk = {u"sh+x|/games/run.sh"_s}, .kind = Kind::NativeProgram,
+        << PlanCase{.file = u"/games/run.sh"_s,
+                    .parameters = u""_s,
+                    .directory = u"/gone"_s,
+                    .disk = {u"sh+x|/games/run.sh"_s},
+                    .kind = Kind::NativeProgram,
                     .program = u"/games/run.sh"_s};
-    QTest::newRow("absent parameters and directory")
-        << PlanCase{.file = game, .disk = {u"elf+x|"_s + game}, .kind = Kind::NativeProgram,
-                    .program = game};
+    QTest::newRow("absent parameters and directory") << PlanCase{
+        .file = game, .disk = {u"elf+x|"_s + game}, .kind = Kind::NativeProgram, .program = game};
     QTest::newRow("relative program and directory in the list's directory")
-        << PlanCase{.file = u"bin/game"_s, .parameters = u"-x"_s, .directory = u"data"_s,
+        << PlanCase{.file = u"bin/game"_s,
+                    .parameters = u"-x"_s,
+                    .directory = u"data"_s,
                     .base = u"/lists/"_s,
                     .disk = {u"elf+x|/lists/bin/game"_s, u"dir|/lists/data"_s},
-                    .kind = Kind::NativeProgram, .program = u"/lists/bin/game"_s,
-                    .arguments = {u"-x"_s}, .workingDirectory = u"/lists/data"_s};
+                    .kind = Kind::NativeProgram,
+                    .program = u"/lists/bin/game"_s,
+                    .arguments = {u"-x"_s},
+                    .workingDirectory = u"/lists/data"_s};
     QTest::newRow("ELF without the right to execute: a document")
-        << PlanCase{.file = game, .disk = {u"elf|"_s + game}, .kind = Kind::Document,
-                    .program = Opener, .arguments = {game}, .target = game};
+        << PlanCase{.file = game,
+                    .disk = {u"elf|"_s + game},
+                    .kind = Kind::Document,
+                    .program = Opener,
+                    .arguments = {game},
+                    .target = game};
     QTest::newRow("executable text without #!: a document")
-        << PlanCase{.file = u"/games/notes"_s, .disk = {u"text+x|/games/notes"_s},
-                    .kind = Kind::Document, .program = Opener, .arguments = {u"/games/notes"_s},
+        << PlanCase{.file = u"/games/notes"_s,
+                    .disk = {u"text+x|/games/notes"_s},
+                    .kind = Kind::Document,
+                    .program = Opener,
+                    .arguments = {u"/games/notes"_s},
                     .target = u"/games/notes"_s};
 
     // Windows programs through Wine, their parameters split the Windows way.
@@ -169,104 +197,123 @@ void TestLaunchPlan::planLaunch_data()
         .program = Wine,
         .arguments = {u"/games/q/quake.exe"_s, u"-path"_s, u"C:\\Save\\"_s, u"-name=A B"_s},
         .workingDirectory = u"/games/q"_s};
-    QTest::newRow(".exe inside a Wine prefix") << PlanCase{
-        .file = u"/home/u/.wine/drive_c/Games/q.exe"_s,
-        .disk = {u"mz|/home/u/.wine/drive_c/Games/q.exe"_s, u"dir|/home/u/.wine/drive_c"_s,
-                 u"text|/home/u/.wine/system.reg"_s},
-        .kind = Kind::WindowsProgram,
-        .program = Wine,
-        .arguments = {u"/home/u/.wine/drive_c/Games/q.exe"_s},
-        .winePrefix = u"/home/u/.wine"_s};
+    QTest::newRow(".exe inside a Wine prefix")
+        << PlanCase{.file = u"/home/u/.wine/drive_c/Games/q.exe"_s,
+                    .disk = {u"mz|/home/u/.wine/drive_c/Games/q.exe"_s,
+                             u"dir|/home/u/.wine/drive_c"_s, u"text|/home/u/.wine/system.reg"_s},
+                    .kind = Kind::WindowsProgram,
+                    .program = Wine,
+                    .arguments = {u"/home/u/.wine/drive_c/Games/q.exe"_s},
+                    .winePrefix = u"/home/u/.wine"_s};
     QTest::newRow("upper-case extension, even with the execute bit")
-        << PlanCase{.file = u"/mnt/c/GAME.EXE"_s, .disk = {u"mz+x|/mnt/c/GAME.EXE"_s},
-                    .kind = Kind::WindowsProgram, .program = Wine,
+        << PlanCase{.file = u"/mnt/c/GAME.EXE"_s,
+                    .disk = {u"mz+x|/mnt/c/GAME.EXE"_s},
+                    .kind = Kind::WindowsProgram,
+                    .program = Wine,
                     .arguments = {u"/mnt/c/GAME.EXE"_s}};
-    QTest::newRow("MZ without an extension") << PlanCase{
-        .file = u"/games/setup"_s, .disk = {u"mz+x|/games/setup"_s},
-        .kind = Kind::WindowsProgram, .program = Wine, .arguments = {u"/games/setup"_s}};
-    QTest::newRow(".bat") << PlanCase{.file = u"/games/go.bat"_s, .parameters = u"a"_s,
+    QTest::newRow("MZ without an extension") << PlanCase{.file = u"/games/setup"_s,
+                                                         .disk = {u"mz+x|/games/setup"_s},
+                                                         .kind = Kind::WindowsProgram,
+                                                         .program = Wine,
+                                                         .arguments = {u"/games/setup"_s}};
+    QTest::newRow(".bat") << PlanCase{.file = u"/games/go.bat"_s,
+                                      .parameters = u"a"_s,
                                       .disk = {u"text|/games/go.bat"_s},
-                                      .kind = Kind::WindowsProgram, .program = Wine,
+                                      .kind = Kind::WindowsProgram,
+                                      .program = Wine,
                                       .arguments = {u"/games/go.bat"_s, u"a"_s}};
     QTest::newRow(".msi through msiexec")
-        << PlanCase{.file = u"/dl/setup.msi"_s, .parameters = u"/quiet"_s,
-                    .disk = {u"text|/dl/setup.msi"_s}, .kind = Kind::WindowsProgram,
+        << PlanCase{.file = u"/dl/setup.msi"_s,
+                    .parameters = u"/quiet"_s,
+                    .disk = {u"text|/dl/setup.msi"_s},
+                    .kind = Kind::WindowsProgram,
                     .program = Wine,
                     .arguments = {u"msiexec"_s, u"/i"_s, u"/dl/setup.msi"_s, u"/quiet"_s}};
-    QTest::newRow("no Wine") << PlanCase{.file = u"/games/q/quake.exe"_s,
-                                         .disk = {u"mz|/games/q/quake.exe"_s},
-                                         .programs = NoWine};
+    QTest::newRow("no Wine") << PlanCase{
+        .file = u"/games/q/quake.exe"_s, .disk = {u"mz|/games/q/quake.exe"_s}, .programs = NoWine};
     QTest::newRow("Windows path, handed to Wine as it stands")
-        << PlanCase{.file = u"C:\\Games\\Quake\\quake.exe"_s, .parameters = u"-x"_s,
-                    .base = u"/lists/"_s, .kind = Kind::WindowsProgram, .program = Wine,
+        << PlanCase{.file = u"C:\\Games\\Quake\\quake.exe"_s,
+                    .parameters = u"-x"_s,
+                    .base = u"/lists/"_s,
+                    .kind = Kind::WindowsProgram,
+                    .program = Wine,
                     .arguments = {u"C:\\Games\\Quake\\quake.exe"_s, u"-x"_s}};
     QTest::newRow("Windows path of a document") << PlanCase{.file = u"C:\\Games\\readme.txt"_s};
 
     // Addresses and documents go to the desktop's opener.
-    QTest::newRow("address with a scheme")
-        << PlanCase{.file = u"steam://rungameid/70"_s, .parameters = u"-x"_s,
-                    .base = u"/lists/"_s, .kind = Kind::Url, .program = Opener,
-                    .arguments = {u"steam://rungameid/70"_s}, .target = u"steam://rungameid/70"_s};
+    QTest::newRow("address with a scheme") << PlanCase{.file = u"steam://rungameid/70"_s,
+                                                       .parameters = u"-x"_s,
+                                                       .base = u"/lists/"_s,
+                                                       .kind = Kind::Url,
+                                                       .program = Opener,
+                                                       .arguments = {u"steam://rungameid/70"_s},
+                                                       .target = u"steam://rungameid/70"_s};
     QTest::newRow("web address without an opener program")
-        << PlanCase{.file = u"https://example.org/?a=b&c"_s, .programs = NoOpener,
-                    .kind = Kind::Url, .target = u"https://example.org/?a=b&c"_s};
+        << PlanCase{.file = u"https://example.org/?a=b&c"_s,
+                    .programs = NoOpener,
+                    .kind = Kind::Url,
+                    .target = u"https://example.org/?a=b&c"_s};
     QTest::newRow("document") << PlanCase{.file = u"/docs/manual.pdf"_s,
                                           .disk = {u"text|/docs/manual.pdf"_s},
-                                          .kind = Kind::Document, .program = Opener,
+                                          .kind = Kind::Document,
+                                          .program = Opener,
                                           .arguments = {u"/docs/manual.pdf"_s},
                                           .target = u"/docs/manual.pdf"_s};
 
     // Desktop entries: their Exec line, the parameter text's words as files.
-    QTest::newRow("desktop entry") << PlanCase{
-        .file = u"/apps/fb.desktop"_s,
-        .parameters = u"level1 'my level'"_s,
-        .directory = doom,
-        .disk = {u"desktop|/apps/fb.desktop"_s, u"dir|/srv/fb"_s, u"dir|"_s + doom},
-        .entry = bubble,
-        .kind = Kind::DesktopEntry,
-        .program = u"/usr/games/frozen-bubble"_s,
-        .arguments = {u"--slow"_s, u"level1"_s, u"my level"_s},
-        .workingDirectory = u"/srv/fb"_s};
-    QTest::newRow("desktop entry: words appended, missing Path") << PlanCase{
-        .file = u"/apps/fb.desktop"_s,
-        .parameters = u"-x"_s,
-        .directory = doom,
-        .disk = {u"desktop|/apps/fb.desktop"_s, u"dir|"_s + doom},
-        .entry = "[Desktop Entry]\nExec=frozen-bubble --fast\nPath=/srv/fb\n",
-        .kind = Kind::DesktopEntry,
-        .program = u"/usr/games/frozen-bubble"_s,
-        .arguments = {u"--fast"_s, u"-x"_s},
-        .workingDirectory = doom};
-    QTest::newRow("desktop entry: program with a path") << PlanCase{
-        .file = u"/apps/g.desktop"_s,
-        .disk = {u"desktop|/apps/g.desktop"_s},
-        .entry = "[Desktop Entry]\nExec=\"/opt/My Game/run\" --x\n",
-        .kind = Kind::DesktopEntry,
-        .program = u"/opt/My Game/run"_s,
-        .arguments = {u"--x"_s}};
-    QTest::newRow("desktop entry: link") << PlanCase{
-        .file = u"/apps/web.desktop"_s,
-        .disk = {u"desktop|/apps/web.desktop"_s},
-        .entry = "[Desktop Entry]\nType=Link\nURL=https://example.org/\n",
-        .kind = Kind::Url,
-        .program = Opener,
-        .arguments = {u"https://example.org/"_s},
-        .target = u"https://example.org/"_s};
-    QTest::newRow("desktop entry without Exec")
-        << PlanCase{.file = u"/apps/g.desktop"_s, .disk = {u"desktop|/apps/g.desktop"_s},
-                    .entry = "[Desktop Entry]\nName=G\n"};
+    QTest::newRow("desktop entry")
+        << PlanCase{.file = u"/apps/fb.desktop"_s,
+                    .parameters = u"level1 'my level'"_s,
+                    .directory = doom,
+                    .disk = {u"desktop|/apps/fb.desktop"_s, u"dir|/srv/fb"_s, u"dir|"_s + doom},
+                    .entry = bubble,
+                    .kind = Kind::DesktopEntry,
+                    .program = u"/usr/games/frozen-bubble"_s,
+                    .arguments = {u"--slow"_s, u"level1"_s, u"my level"_s},
+                    .workingDirectory = u"/srv/fb"_s};
+    QTest::newRow("desktop entry: words appended, missing Path")
+        << PlanCase{.file = u"/apps/fb.desktop"_s,
+                    .parameters = u"-x"_s,
+                    .directory = doom,
+                    .disk = {u"desktop|/apps/fb.desktop"_s, u"dir|"_s + doom},
+                    .entry = "[Desktop Entry]\nExec=frozen-bubble --fast\nPath=/srv/fb\n",
+                    .kind = Kind::DesktopEntry,
+                    .program = u"/usr/games/frozen-bubble"_s,
+                    .arguments = {u"--fast"_s, u"-x"_s},
+                    .workingDirectory = doom};
+    QTest::newRow("desktop entry: program with a path")
+        << PlanCase{.file = u"/apps/g.desktop"_s,
+                    .disk = {u"desktop|/apps/g.desktop"_s},
+                    .entry = "[Desktop Entry]\nExec=\"/opt/My Game/run\" --x\n",
+                    .kind = Kind::DesktopEntry,
+                    .program = u"/opt/My Game/run"_s,
+                    .arguments = {u"--x"_s}};
+    QTest::newRow("desktop entry: link")
+        << PlanCase{.file = u"/apps/web.desktop"_s,
+                    .disk = {u"desktop|/apps/web.desktop"_s},
+                    .entry = "[Desktop Entry]\nType=Link\nURL=https://example.org/\n",
+                    .kind = Kind::Url,
+                    .program = Opener,
+                    .arguments = {u"https://example.org/"_s},
+                    .target = u"https://example.org/"_s};
+    QTest::newRow("desktop entry without Exec") << PlanCase{.file = u"/apps/g.desktop"_s,
+                                                            .disk = {u"desktop|/apps/g.desktop"_s},
+                                                            .entry = "[Desktop Entry]\nName=G\n"};
     QTest::newRow("desktop entry whose program is not found")
-        << PlanCase{.file = u"/apps/g.desktop"_s, .disk = {u"desktop|/apps/g.desktop"_s},
+        << PlanCase{.file = u"/apps/g.desktop"_s,
+                    .disk = {u"desktop|/apps/g.desktop"_s},
                     .entry = "[Desktop Entry]\nExec=no-such-game\n"};
     QTest::newRow("desktop entry whose TryExec is missing")
-        << PlanCase{.file = u"/apps/g.desktop"_s, .disk = {u"desktop|/apps/g.desktop"_s},
+        << PlanCase{.file = u"/apps/g.desktop"_s,
+                    .disk = {u"desktop|/apps/g.desktop"_s},
                     .entry = "[Desktop Entry]\nTryExec=no-such-game\nExec=frozen-bubble\n"};
     QTest::newRow("hidden desktop entry")
-        << PlanCase{.file = u"/apps/g.desktop"_s, .disk = {u"desktop|/apps/g.desktop"_s},
+        << PlanCase{.file = u"/apps/g.desktop"_s,
+                    .disk = {u"desktop|/apps/g.desktop"_s},
                     .entry = "[Desktop Entry]\nHidden=true\nExec=frozen-bubble\n"};
-    QTest::newRow("not a desktop entry")
-        << PlanCase{.file = u"/apps/g.desktop"_s, .disk = {u"desktop|/apps/g.desktop"_s},
-                    .entry = "Exec=frozen-bubble\n"};
+    QTest::newRow("not a desktop entry") << PlanCase{.file = u"/apps/g.desktop"_s,
+                                                     .disk = {u"desktop|/apps/g.desktop"_s},
+                                                     .entry = "Exec=frozen-bubble\n"};
 }
 
 void TestLaunchPlan::planLaunch()

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,8 +190,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cwd");
 
         const QString base = m_dir.path() + u'/';
-        QTest::newRow("relative names") << u"games/record"_s << u"work dir"_s << base
-                                        << path(u"work dir"_s);
+        QTest::newRow("relative names")
+            << u"games/record"_s << u"work dir"_s << base << path(u"work dir"_s);
         QTest::newRow("empty directory") << m_recorder << u""_s << base << QDir::currentPath();
         QTest::newRow("missing directory")
             << m_recorder << path(u"gone"_s) << base << QDir::currentPath();
@@ -264,15 +265,14 @@ private Q_SLOTS:
         QFile file(entry);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[Desktop Entry]\nType=Application\nName=Recorder\nExec=\"" +
-                   m_recorder.toUtf8() + "\" --fixed %F \"$(id)\"\nPath=" +
-                   path(u"work dir"_s).toUtf8() + "\n");
+                   m_recorder.toUtf8() +
+                   "\" --fixed %F \"$(id)\"\nPath=" + path(u"work dir"_s).toUtf8() + "\n");
         file.close();
 
         QVERIFY(m_launcher->execute(request(entry, u"a 'b c'"_s)));
         const std::optional<Run> run = waitForRun(u"record"_s);
         QVERIFY(run);
-        QCOMPARE(run->arguments,
-                 (QStringList{u"--fixed"_s, u"a"_s, u"b c"_s, u"$(id)"_s}));
+        QCOMPARE(run->arguments, (QStringList{u"--fixed"_s, u"a"_s, u"b c"_s, u"$(id)"_s}));
         QCOMPARE(run->facts.value(u"cwd"_s), path(u"work dir"_s));
     }
 
@@ -291,6 +291,11 @@ private Q_SLOTS:
         program.close();
 
         QVERIFY(!m_launcher->execute(request(path(u"missing"_s), u"x"_s)));
+        // Pipes are never opened: reading one would wait for a writer.
+        for (const QString &pipe : {path(u"pipe.desktop"_s), path(u"pipe.exe"_s)}) {
+            QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+            QVERIFY(!m_launcher->execute(request(pipe)));
+        }
         QVERIFY(!m_launcher->execute(request(u""_s)));
         QVERIFY(!m_launcher->execute(request(noExec)));
         auto edit = request(m_recorder);
