@@ -48,9 +48,9 @@ void fillItems(QMenu &parent, TGameList &list, const TrayStartFunction &start, b
         } else {
             item = new QAction(&parent);
             if (auto *game = dynamic_cast<TGame *>(entry)) {
-                QObject::connect(item, &QAction::triggered, &parent, [game, &list, start] {
+                QObject::connect(item, &QAction::triggered, &parent, [game, holder = &list, start] {
                     if (start)
-                        start(game, &list);
+                        start(game, holder);
                 });
             }
         }
