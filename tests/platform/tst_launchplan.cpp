@@ -17,10 +17,10 @@ class FakeProbe : public LaunchProbe
 public:
     FakeProbe(const QStringList &disk, const QStringList &programs, const QByteArray &entry)
     {
-        for (const QString &spec : disk) {
-            const qsizetype bar = spec.indexOf(u'|');
-            const QString kind = spec.first(bar);
-            const QString path = spec.sliced(bar + 1);
+        for (const QString &item : disk) {
+            const qsizetype bar = item.indexOf(u'|');
+            const QString kind = item.first(bar);
+            const QString path = item.sliced(bar + 1);
             FileFacts facts;
             facts.exists = true;
             facts.isDirectory = kind == u"dir";
