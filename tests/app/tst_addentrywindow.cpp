@@ -12,6 +12,7 @@
 #include "mainwindow/TrayMenu.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
+#include "support/FakeShellLauncher.h"
 #include "support/TestMain.h"
 #include "widgets/IconPicker.h"
 
@@ -56,7 +57,7 @@ struct Program
         options.programDir = QDir::toNativeSeparators(dir.path() + u'/');
         options.runModal = [](QDialog &) {};
         options.exitApplication = [](int) {};
-        program = std::make_unique<KelvaroProgram>(prompter, std::move(options));
+        program = std::make_unique<KelvaroProgram>(prompter, launcher, std::move(options));
         program->start();
     }
 
@@ -80,6 +81,7 @@ struct Program
 
     QTemporaryDir dir;
     FakePrompter prompter;
+    FakeShellLauncher launcher;
     std::unique_ptr<KelvaroProgram> program;
 };
 

@@ -336,126 +336,128 @@ void TestWidgetPrompter::saveDialog()
     QVERIFY(!confirmsOverwrite);
     QCOMPARE(QFileInfo(chosen).fileName(), u"Racing.ini"_s);
     QCOMPARE(QFileInfo(chosen).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
-    void TestWidgetPrompter::tabbedText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("labels");
-        QTest::addColumn<QStringList>("values");
+}
 
-        QTest::newRow("Game Info")
-            << u"Name: \t\tDoom\nFile: \t\tC:\\doom.exe\nParameters: \t\n"
-               "Icon: \t\t<b>x</b> & y\n"_s
-            << QStringList{u"Name: "_s, u"File: "_s, u"Parameters: "_s, u"Icon: "_s}
-            << QStringList{u"Doom"_s, u"C:\\doom.exe"_s, u""_s, u"<b>x</b> & y"_s};
-        QTest::newRow("line without tabs, no final break")
-            << u"Title\na:\tb  c"_s << QStringList{u"Title"_s, u"a:"_s}
-            << QStringList{QString(), u"b  c"_s};
-    }
+void TestWidgetPrompter::tabbedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("values");
 
-    // Labels and values stand in two columns, so the values line up whatever the font;
-    // markup shows as written; the break after the last line adds no row.
-    void TestWidgetPrompter::tabbedText()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, labels);
-        QFETCH(QStringList, values);
+    QTest::newRow("Game Info") << u"Name: \t\tDoom\nFile: \t\tC:\\doom.exe\nParameters: \t\n"
+                                  "Icon: \t\t<b>x</b> & y\n"_s
+                               << QStringList{u"Name: "_s, u"File: "_s, u"Parameters: "_s,
+                                              u"Icon: "_s}
+                               << QStringList{u"Doom"_s, u"C:\\doom.exe"_s, u""_s,
+                                              u"<b>x</b> & y"_s};
+    QTest::newRow("line without tabs, no final break")
+        << u"Title\na:\tb  c"_s << QStringList{u"Title"_s, u"a:"_s}
+        << QStringList{QString(), u"b  c"_s};
+}
 
-        QTextDocument document;
-        document.setHtml(WidgetPrompter::tabbedText(text));
-        QTextTable *table = nullptr;
-        for (QTextFrame *frame : document.rootFrame()->childFrames())
-            table = table ? table : qobject_cast<QTextTable *>(frame);
-        QVERIFY(table);
-        QCOMPARE(table->rows(), labels.size());
-        QCOMPARE(table->columns(), 2);
-        const auto cellText = [](const QTextTableCell &cell) {
-            QTextCursor cursor = cell.firstCursorPosition();
-            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-            return cursor.selectedText();
-        };
-        std::optional<qreal> valueX;
-        for (int row = 0; row < table->rows(); ++row) {
-            QCOMPARE(cellText(table->cellAt(row, 0)), labels[row]);
-            if (values[row].isNull()) {
-                QCOMPARE(table->cellAt(row, 0).columnSpan(), 2); // the line spans both columns
-                continue;
-            }
-            QCOMPARE(cellText(table->cellAt(row, 1)), values[row]);
-            const qreal x =
-                document.documentLayout()
-                    ->blockBoundingRect(table->cellAt(row, 1).firstCursorPosition().block())
-                    .x();
-            if (valueX)
-                QCOMPARE(x, *valueX);
-            valueX = x;
+// Labels and values stand in two columns, so the values line up whatever the font;
+// markup shows as written; the break after the last line adds no row.
+void TestWidgetPrompter::tabbedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, values);
+
+    QTextDocument document;
+    document.setHtml(WidgetPrompter::tabbedText(text));
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(frame);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), labels.size());
+    QCOMPARE(table->columns(), 2);
+    const auto cellText = [](const QTextTableCell &cell) {
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    };
+    std::optional<qreal> valueX;
+    for (int row = 0; row < table->rows(); ++row) {
+        QCOMPARE(cellText(table->cellAt(row, 0)), labels[row]);
+        if (values[row].isNull()) {
+            QCOMPARE(table->cellAt(row, 0).columnSpan(), 2); // the line spans both columns
+            continue;
         }
+        QCOMPARE(cellText(table->cellAt(row, 1)), values[row]);
+        const qreal x = document.documentLayout()
+                            ->blockBoundingRect(table->cellAt(row, 1).firstCursorPosition().block())
+                            .x();
+        if (valueX)
+            QCOMPARE(x, *valueX);
+        valueX = x;
     }
+}
 
-    void TestWidgetPrompter::tabbedMessage()
-    {
-        WidgetPrompter prompter;
-        Seen seen;
-        answerNextBox(seen, QMessageBox::Ok);
-        const QString text = u"Name: \t\tDoom\n\rParameters: \t-x\n\r"_s;
-        prompter.message(nullptr, u"Game Info"_s, text);
-        QVERIFY(seen.shown);
-        QCOMPARE(seen.format, Qt::RichText);
-        QCOMPARE(seen.text, WidgetPrompter::tabbedText(u"Name: \t\tDoom\nParameters: \t-x\n"_s));
-    }
+void TestWidgetPrompter::tabbedMessage()
+{
+    WidgetPrompter prompter;
+    Seen seen;
+    answerNextBox(seen, QMessageBox::Ok);
+    const QString text = u"Name: \t\tDoom\n\rParameters: \t-x\n\r"_s;
+    prompter.message(nullptr, u"Game Info"_s, text);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.format, Qt::RichText);
+    QCOMPARE(seen.text, WidgetPrompter::tabbedText(u"Name: \t\tDoom\nParameters: \t-x\n"_s));
+}
 
-    void TestWidgetPrompter::guard_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QStringList>("errors");
+void TestWidgetPrompter::guard_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("errors");
 
-        QTest::newRow("no error") << 0 << QStringList{};
-        QTest::newRow("program error") << 1 << QStringList{u"List index out of bounds (7)"_s};
-        QTest::newRow("standard exception") << 2 << QStringList{u"disk on fire"_s};
-        QTest::newRow("anything else") << 3 << QStringList{u"Unknown error"_s};
-    }
+    QTest::newRow("no error") << 0 << QStringList{};
+    QTest::newRow("program error") << 1 << QStringList{u"List index out of bounds (7)"_s};
+    QTest::newRow("standard exception") << 2 << QStringList{u"disk on fire"_s};
+    QTest::newRow("anything else") << 3 << QStringList{u"Unknown error"_s};
+}
 
-    void TestWidgetPrompter::guard()
-    {
-        QFETCH(int, kind);
-        QFETCH(QStringList, errors);
-        FakePrompter prompter;
-        bool finished = false;
-        RunGuarded(prompter, [&] {
-            switch (kind) {
-            case 1:
-                throw ListIndexError(7);
-            case 2:
-                throw std::runtime_error("disk on fire");
-            case 3:
-                throw 42;
-            default:
-                break;
-            }
-            finished = true;
-        });
-        QCOMPARE(finished, kind == 0);
-        QCOMPARE(prompter.texts(FakePrompter::Kind::Error), errors);
-        QCOMPARE(prompter.records.size(), errors.size());
-    }
+void TestWidgetPrompter::guard()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, errors);
+    FakePrompter prompter;
+    bool finished = false;
+    RunGuarded(prompter, [&] {
+        switch (kind) {
+        case 1:
+            throw ListIndexError(7);
+        case 2:
+            throw std::runtime_error("disk on fire");
+        case 3:
+            throw 42;
+        default:
+            break;
+        }
+        finished = true;
+    });
+    QCOMPARE(finished, kind == 0);
+    QCOMPARE(prompter.texts(FakePrompter::Kind::Error), errors);
+    QCOMPARE(prompter.records.size(), errors.size());
+}
 
-    void TestWidgetPrompter::guardedSlot()
-    {
-        // A handler connected through the guard: its error is shown and the signal's
-        // emitter goes on.
-        FakePrompter prompter;
-        QAction action;
-        int calls = 0;
-        connect(&action, &QAction::triggered, &action, Guarded(prompter, [&] {
-            ++calls;
-            throw KelvaroError(u"Error sorting List. Write-protected?"_s);
-        }));
-        action.trigger();
-        action.trigger();
-        QCOMPARE(calls, 2);
-        QCOMPARE(prompter.texts(FakePrompter::Kind::Error),
-                 (QStringList{u"Error sorting List. Write-protected?"_s,
-                              u"Error sorting List. Write-protected?"_s}));
-    }
+void TestWidgetPrompter::guardedSlot()
+{
+    // A handler connected through the guard: its error is shown and the signal's
+    // emitter goes on.
+    FakePrompter prompter;
+    QAction action;
+    int calls = 0;
+    connect(&action, &QAction::triggered, &action, Guarded(prompter, [&] {
+        ++calls;
+        throw KelvaroError(u"Error sorting List. Write-protected?"_s);
+    }));
+    action.trigger();
+    action.trigger();
+    QCOMPARE(calls, 2);
+    QCOMPARE(prompter.texts(FakePrompter::Kind::Error),
+             (QStringList{u"Error sorting List. Write-protected?"_s,
+                          u"Error sorting List. Write-protected?"_s}));
+}
 
-    KELVARO_TEST_MAIN(TestWidgetPrompter)
+KELVARO_TEST_MAIN(TestWidgetPrompter)
 #include "tst_widgetprompter.moc"
