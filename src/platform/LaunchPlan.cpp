@@ -1,6 +1,7 @@
 #include "platform/LaunchPlan.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/PathResolver.h"
 #include "platform/ShellWords.h"
 
 #include <QDir>
@@ -127,15 +128,21 @@ bool IsAddressWithScheme(const QString &name)
     return true;
 }
 
-QString ResolveLaunchPath(const QString &name, const QString &baseDirectory)
+QString AbsoluteLaunchPath(const QString &name, const QString &baseDirectory)
 {
     if (name.isEmpty() || QDir::isAbsolutePath(name) || IsWindowsPath(name) ||
         IsAddressWithScheme(name))
         return name;
-    // Made absolute, since a program started in another working directory would
-    // otherwise look for a relative name there.
     return QDir(baseDirectory.isEmpty() ? QDir::currentPath() : baseDirectory)
         .absoluteFilePath(name);
+}
+
+QString ResolveLaunchPath(const QString &name, const QString &baseDirectory)
+{
+    if (name.isEmpty() || IsAddressWithScheme(name))
+        return name;
+    const QString found = ResolveStoredPath(name, baseDirectory);
+    return found.isEmpty() ? AbsoluteLaunchPath(name, baseDirectory) : found;
 }
 
 QString FindWinePrefix(const QString &path, const LaunchProbe &probe)
@@ -163,12 +170,12 @@ LaunchPlan PlanLaunch(const ShellLauncher::Request &request, const LaunchProbe &
     const QString parameters = request.parameters.value_or(QString());
     QString directory;
     if (request.directory && !request.directory->isEmpty()) {
-        directory = ResolveLaunchPath(*request.directory, request.baseDirectory);
+        directory = probe.resolve(*request.directory, request.baseDirectory);
         if (!probe.file(directory).isDirectory)
             directory.clear();
     }
 
-    const QString file = ResolveLaunchPath(request.file, request.baseDirectory);
+    const QString file = probe.resolve(request.file, request.baseDirectory);
     const LaunchProbe::FileFacts facts = probe.file(file);
     if (!facts.exists) {
         if (IsAddressWithScheme(request.file))

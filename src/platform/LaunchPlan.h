@@ -26,6 +26,8 @@ public:
     };
 
     virtual ~LaunchProbe() = default;
+    // Where a stored program file or directory is: ResolveLaunchPath.
+    virtual QString resolve(const QString &name, const QString &baseDirectory) const = 0;
     virtual FileFacts file(const QString &path) const = 0;
     // The start of a desktop entry (at most MaxDesktopEntrySize bytes).
     virtual QByteArray desktopEntry(const QString &path) const = 0;
@@ -58,7 +60,7 @@ struct LaunchPlan
 
 // The decision for one request. Only the verb "open" (or none) is carried out.
 // - An empty file, or a pipe, socket or device: nothing.
-// - A file found on disk (relative names found by ResolveLaunchPath):
+// - A file found on disk (found by the probe's resolve):
 //   - a directory: the opener shows it;
 //   - a .desktop file: its Exec line (ExpandExecLine) with the parameter text's words
 //     as its files, appended when the line has no code for files; Path, when it is a
@@ -80,14 +82,18 @@ struct LaunchPlan
 // directory on disk; otherwise the launcher's own.
 LaunchPlan PlanLaunch(const ShellLauncher::Request &request, const LaunchProbe &probe);
 
-// Where a program file or working directory named by a catalogue entry is looked for.
-// Absolute names, Windows paths and addresses with a scheme stand as they are; a
-// relative name is made absolute against `baseDirectory`, or against the process's
-// current directory when that is empty. Empty stays empty.
-//
-// This is the one place where launch paths are resolved; names written on Windows
-// (backslashes, other case, drive letters) will be resolved here as well.
+// Where a program file or working directory named by a catalogue entry is: the file or
+// directory on disk that the stored name stands for, found as the catalogue's reader
+// finds names (relative to `baseDirectory`, the directory of the entry's list file;
+// names written on Windows read as Windows reads them, drive letters through a Wine
+// prefix: platform/PathResolver.h). When nothing is there, AbsoluteLaunchPath.
+// Addresses with a scheme and empty names stand as they are.
 QString ResolveLaunchPath(const QString &name, const QString &baseDirectory);
+// The name as it stands when it is absolute, a Windows path (for Wine to find) or an
+// address; a relative name made absolute against `baseDirectory`, or against the
+// process's current directory when that is empty, since a program started in another
+// working directory would look for it there. Empty stays empty.
+QString AbsoluteLaunchPath(const QString &name, const QString &baseDirectory);
 
 // "C:\...", "C:/...", "\\server\share..." : a path that only Windows (or Wine) knows.
 bool IsWindowsPath(const QString &name);

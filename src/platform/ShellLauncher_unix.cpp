@@ -30,6 +30,11 @@ namespace {
 class DiskProbe : public LaunchProbe
 {
 public:
+    QString resolve(const QString &name, const QString &baseDirectory) const override
+    {
+        return ResolveLaunchPath(name, baseDirectory);
+    }
+
     FileFacts file(const QString &path) const override
     {
         FileFacts facts;

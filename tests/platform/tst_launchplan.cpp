@@ -1,7 +1,10 @@
 #include "platform/LaunchPlan.h"
 #include "support/TestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,12 @@ public:
         }
     }
 
+    // Names as they stand, relative ones against the base: this disk has no other
+    // spellings of its names.
+    QString resolve(const QString &name, const QString &baseDirectory) const override
+    {
+        return AbsoluteLaunchPath(name, baseDirectory);
+    }
     FileFacts file(const QString &path) const override { return m_files.value(path); }
     QByteArray desktopEntry(const QString &path) const override { return m_entries.value(path); }
     QString findExecutable(const QString &name) const override { return m_programs.value(name); }
@@ -91,8 +100,9 @@ class TestLaunchPlan : public QObject
 private Q_SLOTS:
     void planLaunch_data();
     void planLaunch();
-    void resolveLaunchPath_data();
-    void resolveLaunchPath();
+    void absoluteLaunchPath_data();
+    void absoluteLaunchPath();
+    void resolveLaunchPathOnDisk();
     void pathKinds_data();
     void pathKinds();
     void winePrefix_data();
@@ -336,7 +346,7 @@ void TestLaunchPlan::planLaunch()
     QCOMPARE(plan.target, c.target);
 }
 
-void TestLaunchPlan::resolveLaunchPath_data()
+void TestLaunchPlan::absoluteLaunchPath_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("base");
@@ -345,18 +355,55 @@ void TestLaunchPlan::resolveLaunchPath_data()
     QTest::newRow("empty stays empty") << u""_s << u"/lists/"_s << u""_s;
     QTest::newRow("absolute") << u"/games/x"_s << u"/lists/"_s << u"/games/x"_s;
     QTest::newRow("relative") << u"sub/x"_s << u"/lists/"_s << u"/lists/sub/x"_s;
+    QTest::newRow("relative, no base")
+        << u"sub/x"_s << u""_s << QDir::current().filePath(u"sub/x"_s);
     QTest::newRow("Windows path") << u"C:\\Games\\x.exe"_s << u"/lists/"_s << u"C:\\Games\\x.exe"_s;
     QTest::newRow("UNC path") << u"\\\\server\\x.exe"_s << u"/lists/"_s << u"\\\\server\\x.exe"_s;
     QTest::newRow("address") << u"steam://rungameid/1"_s << u"/lists/"_s
                              << u"steam://rungameid/1"_s;
 }
 
-void TestLaunchPlan::resolveLaunchPath()
+void TestLaunchPlan::absoluteLaunchPath()
 {
     QFETCH(QString, name);
     QFETCH(QString, base);
     QFETCH(QString, resolved);
-    QCOMPARE(ResolveLaunchPath(name, base), resolved);
+    QCOMPARE(AbsoluteLaunchPath(name, base), resolved);
+}
+
+// On disk, stored names are found as the catalogue's reader finds them, names written
+// on Windows among them; what is not there keeps its name.
+void TestLaunchPlan::resolveLaunchPathOnDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = dir.path() + u'/';
+    const QString prefix = dir.filePath(u"prefix"_s);
+    QVERIFY(QDir().mkpath(dir.filePath(u"Games/Doom"_s)));
+    QVERIFY(QDir().mkpath(prefix + u"/drive_c/Games"_s));
+    QVERIFY(QDir().mkpath(prefix + u"/dosdevices"_s));
+    QVERIFY(QFile::link(u"../drive_c"_s, prefix + u"/dosdevices/c:"_s));
+    for (const QString &file :
+         {dir.filePath(u"Games/Doom/DOOM.EXE"_s), prefix + u"/drive_c/Games/q.exe"_s}) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+    }
+    const QByteArray savedPrefix = qgetenv("WINEPREFIX");
+    qputenv("WINEPREFIX", QFile::encodeName(prefix));
+
+    QCOMPARE(ResolveLaunchPath(u"games\\doom\\doom.exe"_s, base),
+             dir.filePath(u"Games/Doom/DOOM.EXE"_s));
+    QCOMPARE(ResolveLaunchPath(u"Games/Doom"_s, base), dir.filePath(u"Games/Doom"_s));
+    QCOMPARE(ResolveLaunchPath(u"C:\\GAMES\\Q.exe"_s, base), prefix + u"/drive_c/Games/q.exe"_s);
+    QCOMPARE(ResolveLaunchPath(u"D:\\none.exe"_s, base), u"D:\\none.exe"_s);
+    QCOMPARE(ResolveLaunchPath(u"missing/x"_s, base), dir.filePath(u"missing/x"_s));
+    QCOMPARE(ResolveLaunchPath(u"steam://rungameid/1"_s, base), u"steam://rungameid/1"_s);
+    QCOMPARE(ResolveLaunchPath(u""_s, base), u""_s);
+
+    if (savedPrefix.isNull())
+        qunsetenv("WINEPREFIX");
+    else
+        qputenv("WINEPREFIX", savedPrefix);
 }
 
 void TestLaunchPlan::pathKinds_data()

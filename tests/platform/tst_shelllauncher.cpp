@@ -36,6 +36,7 @@ private:
     QString m_records; // where the recorders write
     QString m_recorder;
     QByteArray m_savedPath;
+    QByteArray m_savedHome;
     std::unique_ptr<ShellLauncher> m_launcher;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -122,12 +123,20 @@ private Q_SLOTS:
         QVERIFY(writeRecorder(m_bin + u"/wine"_s));
         QVERIFY(writeRecorder(m_bin + u"/xdg-open"_s));
         m_savedPath = qgetenv("PATH");
+        m_savedHome = qgetenv("HOME");
         qputenv("PATH", QFile::encodeName(m_bin));
+        // Wine's default prefix, ~/.wine, is one of ours.
+        QVERIFY(QDir().mkpath(path(u"home"_s)));
+        qputenv("HOME", QFile::encodeName(path(u"home"_s)));
         qunsetenv("WINEPREFIX");
         m_launcher = CreateShellLauncher();
     }
 
-    void cleanupTestCase() { qputenv("PATH", m_savedPath); }
+    void cleanupTestCase()
+    {
+        qputenv("PATH", m_savedPath);
+        qputenv("HOME", m_savedHome);
+    }
 
     // Every character a shell would act on arrives as it was typed, in the words the
     // quotes make; no file was made by a command substitution or a redirection.
@@ -238,6 +247,23 @@ private Q_SLOTS:
         QVERIFY(run);
         QCOMPARE(run->arguments, (QStringList{u"C:\\Games\\Quake\\quake.exe"_s, u"-x"_s}));
         QCOMPARE(run->facts.value(u"prefix"_s), u"unset"_s);
+
+        // A catalogue written on Windows: the program and its directory found on drive C
+        // of ~/.wine, whatever their case, and run in that prefix and directory.
+        const QString wine = path(u"home/.wine"_s);
+        QVERIFY(QDir().mkpath(wine + u"/drive_c/Games/Doom"_s));
+        QVERIFY(QDir().mkpath(wine + u"/dosdevices"_s));
+        QVERIFY(QFile::link(u"../drive_c"_s, wine + u"/dosdevices/c:"_s));
+        QVERIFY(QFile::copy(game, wine + u"/drive_c/Games/Doom/DOOM.EXE"_s));
+        QVERIFY(QFile::copy(prefix + u"/system.reg"_s, wine + u"/system.reg"_s));
+        QVERIFY(m_launcher->execute(
+            request(u"C:\\Games\\Doom\\doom.exe"_s, u"-warp 1"_s, u"c:\\games\\doom"_s)));
+        run = waitForRun(u"wine"_s);
+        QVERIFY(run);
+        QCOMPARE(run->arguments,
+                 (QStringList{wine + u"/drive_c/Games/Doom/DOOM.EXE"_s, u"-warp"_s, u"1"_s}));
+        QCOMPARE(run->facts.value(u"prefix"_s), wine);
+        QCOMPARE(run->facts.value(u"cwd"_s), wine + u"/drive_c/Games/Doom"_s);
     }
 
     // Directories, documents and addresses go to the desktop's opener.
