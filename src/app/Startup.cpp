@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/KVAppUnit.h"
+#include "app/TerminationSignals.h"
 #include "catalogue/CatalogueIO.h"
 #include "editors/KVAddUnit.h"
 #include "editors/KVEditUnit.h"
@@ -11,6 +12,8 @@
 #include "platform/ShellLauncher.h"
 #include "settings/KVAboutUnit.h"
 #include "settings/KVSettingsUnit.h"
+#include "settings/SettingsBackend.h"
+#include "settings/UserSettingsStore.h"
 #include "widgets/MenuIcons.h"
 #include "widgets/WidgetPrompter.h"
 
@@ -20,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSessionManager>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -160,9 +164,12 @@ void KelvaroProgram::start()
     m_appForm = std::make_unique<TKVAppForm>([this](int code) { exitApplication(code); });
     created(*m_appForm);
 
-    m_mainForm = std::make_unique<TKVMainForm>(
-        m_prompter, m_launcher,
-        TKVMainForm::Setup{m_options.programDir, m_options.startModeOverride});
+    TKVMainForm::Setup setup;
+    setup.programDir = m_options.programDir;
+    setup.startModeOverride = m_options.startModeOverride;
+    setup.settings = m_options.settings;
+    setup.notificationAreaAvailable = m_options.notificationAreaAvailable;
+    m_mainForm = std::make_unique<TKVMainForm>(m_prompter, m_launcher, std::move(setup));
     ConnectQuit(*m_appForm, *m_mainForm);
     m_mainForm->setTerminator([this] {
         m_terminateRequested = true;
@@ -220,6 +227,7 @@ int RunKelvaro(int argc, char *argv[])
     // Only the application form's quit ends the run; closing or hiding windows does not.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const std::unique_ptr<SettingsBackend> settings = UserSettingsStore();
     StartupOptions options;
     options.programDir = ProgramDirectory();
     options.startModeOverride = commandLine.startMode;
@@ -229,8 +237,15 @@ int RunKelvaro(int argc, char *argv[])
             prompter.setMainWindow(mainForm);
     };
     const std::unique_ptr<ShellLauncher> launcher = CreateShellLauncher();
+    options.settings = settings.get();
     KelvaroProgram program(prompter, *launcher, std::move(options));
     program.start();
+
+    // The end of the desktop session saves the settings as a quit does; a request to
+    // terminate (SIGTERM, SIGHUP, SIGINT) is a quit.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, program.mainForm(),
+                     [&program](QSessionManager &) { program.mainForm()->SessionEnding(); });
+    QuitOnTerminationSignals(program.appForm(), [&program] { program.appForm()->requestQuit(); });
     // A message box shown during start-up runs an event loop of its own, which may
     // have taken the request to terminate; ask again for the main loop.
     if (program.terminateRequested())

@@ -11,6 +11,7 @@ class QDialog;
 class QLockFile;
 class QWidget;
 class ShellLauncher;
+class SettingsBackend;
 class TKVAboutForm;
 class TKVAddForm;
 class TKVAppForm;
@@ -57,6 +58,11 @@ struct StartupOptions
 {
     QString programDir;                   // with a trailing separator
     std::optional<int> startModeOverride; // from the command line
+    // Where the settings are kept (outliving the program); nullptr: in memory, every
+    // setting at its default.
+    SettingsBackend *settings = nullptr;
+    // Whether the desktop has a notification area; empty: ask Qt.
+    std::function<bool()> notificationAreaAvailable;
 
     // Called with each window right after it is created.
     std::function<void(QWidget &)> windowCreated;

@@ -8,6 +8,8 @@
 #include "mainwindow/GameLaunch.h"
 #include "mainwindow/GameListModel.h"
 #include "mainwindow/GameListView.h"
+#include "mainwindow/NotificationIcon.h"
+#include "mainwindow/SkinMenu.h"
 #include "mainwindow/SystemMenu.h"
 #include "mainwindow/TrayMenu.h"
 #include "mainwindow/VersionInfo.h"
@@ -15,11 +17,13 @@
 #include "platform/ShellLauncher.h"
 #include "settings/KVAboutUnit.h"
 #include "settings/KVSettingsUnit.h"
+#include "settings/MemorySettingsStore.h"
+#include "settings/SkinSwitcher.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/MenuIcons.h"
+#include "widgets/Skins.h"
 
 #include <QActionGroup>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
@@ -39,6 +43,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 
@@ -83,18 +88,35 @@ TKVMainForm::TKVMainForm(Prompter &prompter, ShellLauncher &launcher, Setup setu
     MenuIconList = ::MenuIconList();
     setWindowIcon(KelvaroIcon());
 
+    if (setup.settings) {
+        m_settings = setup.settings;
+    } else {
+        m_ownSettings = MemorySettingsStore::withDefaults();
+        m_settings = m_ownSettings.get();
+    }
+    KVSkin = new TSkinSwitcher(this);
+    connect(KVSkin, &TSkinSwitcher::skinChanged, this,
+            [](const QString &name) { ApplySkin(name); });
+    TrayIcon = new TNotificationIcon(std::move(setup.notificationAreaAvailable), this);
+    connect(TrayIcon, &TNotificationIcon::restoreRequested, this,
+            Guarded(m_prompter, [this] { TrayRestoreClick(); }));
+    connect(TrayIcon, &TNotificationIcon::menuRequested, this,
+            [this](const QPoint &pos) { RunGuarded(m_prompter, [&] { TrayIconMenu(pos); }); });
+    m_stateHost = createStateHost();
+    m_states = std::make_unique<TWindowStates>(*m_stateHost);
+
     createMenus();
     createMainPanel();
     createCategoryBar();
     createStatusBar();
     createPopupMenus();
     createCatalogueViews();
+    // The size of the window's design, until the settings place it.
+    resize(240, 458);
 
     FormCreate();
     // The bar starts with the root's "Default" button, as every rebuild makes it.
     RunGuarded(m_prompter, [this] { RebuildCategoryBar(); });
-
-    resize(240, 458);
 }
 
 TKVMainForm::~TKVMainForm()
@@ -114,8 +136,7 @@ void TKVMainForm::FormCreate()
                                        -1, {}, &TKVMainForm::ResetWindowPosition);
     }
 
-    TrayIconFile.clear();
-    TrayIconShown = false;
+    Settings.TrayIconFile.clear();
 
     const VersionInfo version = ReadVersionInfo();
     VersionText = version.VersionText;
@@ -128,21 +149,7 @@ void TKVMainForm::FormCreate()
 
     LoadSettings();
 
-    EffectiveStartMode = m_startModeOverride.value_or(StartMode);
-}
-
-void TKVMainForm::LoadSettings()
-{
-    // The settings store is not read yet: every setting keeps its default. The list's
-    // settings are applied as the stored ones would be.
-    RunGuarded(m_prompter, [this] {
-        GameListView->setIconArrangement(ListIconViewStyle);
-        GameListView->setWrapText(ListIconWrapText != 0);
-        GameListView->setColumnWidth(0, NameColumnWidth);
-        GameListView->setColumnWidth(1, FileColumnWidth);
-        GameListView->setColumnWidth(2, ParameterColumnWidth);
-        m_views->PopupListChangeClick(DefaultListMode);
-    });
+    EffectiveStartMode = m_startModeOverride.value_or(Settings.StartMode);
 }
 
 // ---- construction of the window ----
@@ -212,12 +219,7 @@ void TKVMainForm::createMenus()
     MenuView->setObjectName(u"MenuView"_s);
     MenuSkin = MenuView->addMenu(u"&Skin"_s);
     MenuSkin->setObjectName(u"MenuSkin"_s);
-    auto *skins = new QActionGroup(MenuSkin);
-    QAction *defaultSkin = MenuSkin->addAction(u"Default"_s);
-    defaultSkin->setObjectName(u"MenuSkinDefault"_s);
-    defaultSkin->setCheckable(true);
-    defaultSkin->setChecked(true);
-    skins->addAction(defaultSkin);
+    FillSkinMenu(*MenuSkin, *KVSkin);
 
     auto *viewModes = new QActionGroup(MenuView);
     const QString modeNames[] = {u"MenuViewIcons"_s, u"MenuViewList"_s, u"MenuViewDetails"_s};
@@ -347,9 +349,9 @@ void TKVMainForm::createCatalogueViews()
     parts.viewModeItems = {MenuViewIcons, MenuViewList, MenuViewDetails};
 
     CatalogueViewsHooks hooks;
-    hooks.disableCMSGS = [this] { return DisableCMSGS; };
-    hooks.defaultListMode = [this] { return DefaultListMode; };
-    hooks.setDefaultListMode = [this](int mode) { DefaultListMode = mode; };
+    hooks.disableCMSGS = [this] { return Settings.DisableCMSGS; };
+    hooks.defaultListMode = [this] { return Settings.DefaultListMode; };
+    hooks.setDefaultListMode = [this](int mode) { Settings.DefaultListMode = mode; };
     hooks.refillAddEntryTree = [this] {
         if (m_addForm && m_addForm->isVisible())
             m_addForm->ReInitTreeView();
@@ -512,7 +514,7 @@ QString TKVMainForm::programDir() const
 
 int TKVMainForm::autoSort() const
 {
-    return AutoSort;
+    return Settings.AutoSort;
 }
 
 Prompter &TKVMainForm::prompter()
@@ -541,17 +543,6 @@ void TKVMainForm::terminateApplication()
         m_terminate();
 }
 
-// ---- start-up, window states ----
-
-void TKVMainForm::ApplyStartMode()
-{
-    // Both modes of the notification area start the window minimised until the
-    // notification-area icon exists.
-    if (EffectiveStartMode == 1 || EffectiveStartMode == 2)
-        setWindowState(windowState() | Qt::WindowMinimized);
-    show();
-}
-
 void TKVMainForm::RebuildCategoryBar()
 {
     m_views->RebuildCategoryBar();
@@ -564,13 +555,27 @@ void TKVMainForm::readGameLists()
 
 void TKVMainForm::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange) {
+    switch (event->type()) {
+    case QEvent::ActivationChange:
         RunGuarded(m_prompter, [this] {
             if (isActiveWindow())
                 FormActivate();
             else
                 FormDeactivate();
         });
+        break;
+    case QEvent::WindowStateChange:
+        if (m_ownStateChanges == 0) {
+            const auto oldState = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+            RunGuarded(m_prompter, [&] { windowStateChanged(oldState); });
+        }
+        break;
+    case QEvent::ApplicationPaletteChange:
+        // System colours follow the desktop's new theme.
+        applyListColors();
+        break;
+    default:
+        break;
     }
     QMainWindow::changeEvent(event);
 }
@@ -599,70 +604,6 @@ void TKVMainForm::updateRemoveShortcut()
     // edited, so that the key never deletes from the list while the user works in
     // another window or in the editor.
     MenuRemoveSelGame->setShortcut(m_active && !m_renaming ? removeShortcut() : QKeySequence());
-}
-
-void TKVMainForm::closeEvent(QCloseEvent *event)
-{
-    RunGuarded(m_prompter, [&] {
-        if (MinTrayQuit == 1) {
-            event->ignore();
-            MenuMintotrayClick();
-        } else {
-            event->accept();
-            MenuQuitClick();
-        }
-    });
-}
-
-bool TKVMainForm::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
-{
-    if (IsSystemMenuCommand(eventType, message, ResetPositionCommand)) {
-        RunGuarded(m_prompter, [this] { ResetWindowPosition(); });
-        *result = 0;
-        return true;
-    }
-    return QMainWindow::nativeEvent(eventType, message, result);
-}
-
-void TKVMainForm::ResetWindowPosition()
-{
-    move(30, 30);
-}
-
-void TKVMainForm::MenuMintotrayClick()
-{
-    if (MinToTray != 1)
-        MinToTray = 2;
-    // Until the notification-area icon exists, the window goes to the taskbar.
-    setWindowState(windowState() | Qt::WindowMinimized);
-}
-
-void TKVMainForm::TrayRestoreClick()
-{
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
-    TrayRestore->setVisible(false);
-    if (MinToTray == 2)
-        MinToTray = 0;
-}
-
-void TKVMainForm::MenuQuitClick()
-{
-    if (m_requestQuit)
-        m_requestQuit();
-}
-
-void TKVMainForm::TrayQuitClick()
-{
-    MenuQuitClick();
-}
-
-void TKVMainForm::QuitTasks()
-{
-    // Nothing to save yet: the settings store and the notification-area icon take
-    // their part here.
 }
 
 void TKVMainForm::fitStatusFields()

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "catalogue/CatalogueIO.h"
+#include "mainwindow/WindowStates.h"
+#include "settings/SettingsTable.h"
 
 #include <QIcon>
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -27,6 +30,7 @@ class QStatusBar;
 class QTimer;
 class QWidgetAction;
 class ShellLauncher;
+class SettingsBackend;
 class TCatalogueViews;
 class TCategoryBar;
 class TGame;
@@ -36,6 +40,9 @@ class TKVAboutForm;
 class TKVAddForm;
 class TKVEditForm;
 class TKVSettingsForm;
+class TNotificationIcon;
+class TSkinSwitcher;
+class MainWindowStateHost;
 
 // The main window: the menus, the status box, the game list of the shown category,
 // the parameters field and the Start button, the category bar and the status bar. It
@@ -52,6 +59,11 @@ public:
         QString programDir;
         // The start mode the command line asks for; none: the stored StartMode.
         std::optional<int> startModeOverride;
+        // Where the settings are kept; it must outlive the window. nullptr: a store in
+        // memory that holds the default of every setting (for tests).
+        SettingsBackend *settings = nullptr;
+        // Whether the desktop has a notification area; empty: ask Qt.
+        std::function<bool()> notificationAreaAvailable;
     };
 
     TKVMainForm(Prompter &prompter, ShellLauncher &launcher, Setup setup,
@@ -81,8 +93,18 @@ public:
     void rebuildCategoryBar() override;
     void terminateApplication() override;
 
-    // The end of start-up: shows the window according to EffectiveStartMode.
+    // The end of start-up: shows the window according to EffectiveStartMode, or puts
+    // it into the notification area.
     void ApplyStartMode();
+
+    // The settings: read from the store and applied to the window, written back.
+    void LoadSettings();
+    void SaveSettings();
+    // The notification-area icon: AddTrayIcon and RemoveTrayIcon follow the request;
+    // TrayIconShown says what was last asked.
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    bool TrayIconShown() const;
 
     // Handlers of the window's commands.
     void StartButtonClick();
@@ -107,6 +129,11 @@ public:
     // The game list's rows or selection changed.
     void GameListViewChange();
     void MenuMintotrayClick();
+    // The minimise command (SC_MINIMIZE). `wasMinimised`: the window was minimised
+    // before it (where the window manager minimised it already, its former state).
+    void MinimiseCommand(bool wasMinimised);
+    // The close command (SC_CLOSE): into the notification area or quit.
+    void CloseCommand();
     void MenuSettingsClick();
     void MenuAboutClick();
     void TrayRestoreClick();
@@ -117,6 +144,11 @@ public:
     void FormDeactivate();
     // The work done when the application quits; run by the application form.
     void QuitTasks();
+    // The desktop session ends: the settings are saved as at quit.
+    void SessionEnding();
+    // The right button on the notification-area icon: the window comes to the front
+    // when it is shown, and TrayMenu pops up at the position.
+    void TrayIconMenu(const QPoint &globalPos);
     // Rebuilds the category bar, the game list and the catalogue part of the
     // notification-area menu from RootList.
     void RebuildCategoryBar();
@@ -131,32 +163,21 @@ public:
     // State
     QString ProgramDir;
     std::unique_ptr<TRootList> RootList;
-    bool TrayIconShown = false;
     QString VersionText;
     QString BuildText;
     int EffectiveStartMode = 0;
-    QString TrayIconFile;
     QList<QIcon> MenuIconList;
 
-    // Settings, at their defaults until the settings store is read.
-    int StartMode = 0;
-    int DisableCMSGS = 0;
-    int MinToTray = 0;
-    int MinTrayQuit = 0;
-    int SaveWindowPos = 1;
-    int AutoSort = 0;
-    int DefaultListMode = 1;
-    int SavedTop = 100;
-    int SavedLeft = 100;
-    int SavedHeight = 471;
-    int SavedWidth = 265;
-    int SavedState = 0;
-    int NameColumnWidth = 100;
-    int FileColumnWidth = 200;
-    int ParameterColumnWidth = 200;
-    int ListIconViewStyle = 0;
-    int ListIconWrapText = 1;
-    int ATray = 0;
+    // The settings fields (StartMode to TrayIconFile), as the last LoadSettings left
+    // them and the commands changed them since.
+    KelvaroSettings Settings;
+    // The skin switcher: the current skin's name.
+    TSkinSwitcher *KVSkin = nullptr;
+    // The notification-area icon.
+    TNotificationIcon *TrayIcon = nullptr;
+
+    SettingsBackend &settingsBackend() { return *m_settings; }
+    TWindowStates &windowStates() { return *m_states; }
 
     // The command number of "Reset Window Position" in the window's system menu.
     static constexpr int ResetPositionCommand = 1026;
@@ -227,8 +248,15 @@ protected:
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
+    friend class MainWindowStateHost;
+
     void FormCreate();
-    void LoadSettings();
+    std::unique_ptr<WindowStateHost> createStateHost();
+    void windowStateChanged(Qt::WindowStates oldState);
+    void applySettings();
+    void applyListColors();
+    void applyPlacement();
+    void applyTrayPicture();
     void createMenus();
     void createMainPanel();
     TGameListView *createGameList(QWidget *parent);
@@ -257,4 +285,17 @@ private:
     bool m_active = false;
     bool m_renaming = false;
     TCatalogueViews *m_views = nullptr;
+
+    std::unique_ptr<SettingsBackend> m_ownSettings; // when the setup gave none
+    SettingsBackend *m_settings = nullptr;
+    std::unique_ptr<WindowStateHost> m_stateHost;
+    std::unique_ptr<TWindowStates> m_states;
+    // Set while the window changes its own state, which is no command of the user's.
+    int m_ownStateChanges = 0;
+    // The hidden window is to be shown minimised (start mode 1, SavedState 1).
+    bool m_showMinimised = false;
+    // The window manager is yet to report the minimised start it was asked for.
+    bool m_awaitingMinimisedStart = false;
+    // Inside the handling of a state change that the window manager made.
+    bool m_inStateChange = false;
 };

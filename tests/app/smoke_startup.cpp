@@ -56,6 +56,15 @@ void SmokeStartup::comesUpAndQuitsCleanly()
     QVERIFY(writeListFile(m_dir->filePath(u"program/Kelvaro.ini"_s),
                           gameSection(u"Abe"_s, u"abe.exe"_s) +
                               categorySection(u"Shooters"_s, u"Shooters.ini"_s)));
+    // Settings of an earlier run (a first run would ask the user to confirm a message).
+    const QString settings = m_dir->filePath(u"home/.config/Kelvaro/Settings.conf"_s);
+    QVERIFY(writeFile(settings, "StartMode=0\nDisableCMSGS=0\nMinToTray=0\nMinTrayQuit=0\n"
+                                "SaveWindowPos=1\nAutoSort=0\nDefaultListMode=2\n"
+                                "ListColor=clwindow\nListTextColor=16777215\nSavedTop=120\n"
+                                "SavedLeft=130\nSavedHeight=500\nSavedWidth=300\nSavedState=0\n"
+                                "NameColumnWidth=100\nFileColumnWidth=200\n"
+                                "ParameterColumnWidth=200\nListIconViewStyle=0\n"
+                                "ListIconWrapText=1\nKVSkin=dream\nATray=0\nTrayIconFile=\n"));
     QProcessEnvironment env = environment();
     // Quit through the program's own quit command a while after the loop started.
     env.insert(u"KELVARO_QUIT_AFTER_MS"_s, u"3000"_s);
@@ -81,6 +90,12 @@ void SmokeStartup::comesUpAndQuitsCleanly()
     QVERIFY(!QFileInfo::exists(lock));
     QCOMPARE(QDir(m_dir->filePath(u"program"_s)).entryList(QDir::Files),
              QStringList{u"Kelvaro.ini"_s});
+    // The quit saved the settings as the run had them, each in its own spelling.
+    const QByteArray saved = readFile(settings);
+    QVERIFY2(saved.contains("\nDefaultListMode=2\nListColor=clWindow\nListTextColor=clWhite\n"),
+             saved.constData());
+    QVERIFY2(saved.contains("\nKVSkin=Dream\n"), saved.constData());
+    QCOMPARE(saved.count('\n'), 22);
 }
 
 void SmokeStartup::versionAndHelp_data()

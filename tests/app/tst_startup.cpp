@@ -403,7 +403,7 @@ void TestStartup::startMode()
     harness.program->start();
     TKVMainForm *main = harness.program->mainForm();
     QCOMPARE(main->EffectiveStartMode, effective);
-    QCOMPARE(main->StartMode, 0);
+    QCOMPARE(main->Settings.StartMode, 0);
     QVERIFY(main->isVisible());
     QCOMPARE(main->isMinimized(), minimized);
 }

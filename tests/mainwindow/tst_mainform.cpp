@@ -6,11 +6,14 @@
 #include "mainwindow/CategoryBar.h"
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
+#include "mainwindow/NotificationIcon.h"
 #include "settings/KVAboutUnit.h"
 #include "settings/KVSettingsUnit.h"
+#include "settings/SkinSwitcher.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
 #include "support/FakeShellLauncher.h"
+#include "support/FakeSettingsBackend.h"
 #include "support/TestMain.h"
 #include "widgets/MenuIcons.h"
 
@@ -84,7 +87,7 @@ struct Harness
 {
     Harness()
         : app([this](int code) { exitCodes.append(code); }),
-          form(prompter, launcher, TKVMainForm::Setup{programDir(), std::nullopt}),
+          form(prompter, launcher, setup(programDir(), store)),
           add(prompter, addEntryServices(form)),
           about(prompter, launcher, form.VersionText, form.BuildText), settings(prompter),
           edit(prompter)
@@ -100,7 +103,19 @@ struct Harness
 
     QString programDir() const { return QDir::toNativeSeparators(dir.path() + u'/'); }
 
+    static TKVMainForm::Setup setup(const QString &programDir, FakeSettingsBackend &store)
+    {
+        store.fillDefaults();
+        TKVMainForm::Setup result;
+        result.programDir = programDir;
+        result.settings = &store;
+        // The desktop has a notification area.
+        result.notificationAreaAvailable = [] { return true; };
+        return result;
+    }
+
     QTemporaryDir dir;
+    FakeSettingsBackend store;
     FakePrompter prompter;
     FakeShellLauncher launcher;
     QList<int> exitCodes;
@@ -153,7 +168,8 @@ void TestMainForm::windowFrame()
     Harness h;
     QCOMPARE(h.form.objectName(), u"KVMainForm"_s);
     QCOMPARE(h.form.windowTitle(), u"Kelvaro"_s);
-    QCOMPARE(h.form.size(), QSize(240, 458));
+    // Placed where the settings say (their defaults here).
+    QCOMPARE(h.form.geometry(), QRect(100, 100, 265, 471));
     QVERIFY(!h.form.windowIcon().isNull());
     h.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h.form));
@@ -203,7 +219,9 @@ void TestMainForm::menus_data()
     QTest::newRow("View") << u"MenuView"_s
                           << QStringList{u"&Skin >"_s,  u"&Icons"_s, u"&List (checked)"_s,
                                          u"&Details"_s, u"-"_s,      u"Reset Window Position"_s};
-    QTest::newRow("Skin") << u"MenuSkin"_s << QStringList{u"Default (checked)"_s};
+    QStringList skins = TSkinSwitcher::menuOrder();
+    skins.first() += u" (checked)"_s;
+    QTest::newRow("Skin") << u"MenuSkin"_s << skins;
     QTest::newRow("Tools") << u"MenuTools"_s
                            << QStringList{u"&Minimize to Notification Area\tF4"_s,
                                           u"&Settings\tCtrl+O"_s};
@@ -404,8 +422,8 @@ void TestMainForm::layoutFollowsTheWindow()
     const Snapshot small = snapshot();
     checkFixedParts(small);
 
-    // From the design size to a larger one.
-    QCOMPARE(h.form.size(), QSize(240, 458).expandedTo(h.form.minimumSizeHint()));
+    // From the size of the settings to a larger one.
+    QCOMPARE(h.form.size(), QSize(265, 471));
     const QSize smallWindow = h.form.size();
     h.form.resize(600, 700);
     QTRY_COMPARE(h.form.MainPanel->width(), 600);
@@ -496,7 +514,7 @@ void TestMainForm::viewMode()
     h.form.PopupListChangeClick(mode == 1 ? h.form.PopupIcons : h.form.PopupList);
 
     h.form.findChild<QAction *>(item)->trigger();
-    QCOMPARE(h.form.DefaultListMode, mode);
+    QCOMPARE(h.form.Settings.DefaultListMode, mode);
     const QList<QAction *> popup{h.form.PopupIcons, h.form.PopupList, h.form.PopupDetails};
     const QList<QAction *> view{h.form.MenuViewIcons, h.form.MenuViewList, h.form.MenuViewDetails};
     for (int i = 0; i < 3; ++i) {
@@ -551,15 +569,15 @@ void TestMainForm::closing()
     QFETCH(int, minTrayQuit);
     QFETCH(bool, quits);
     Harness h;
-    h.form.MinTrayQuit = minTrayQuit;
+    h.form.Settings.MinTrayQuit = minTrayQuit;
     h.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h.form));
     h.form.close();
     QCOMPARE(h.exitCodes, quits ? QList<int>{0} : QList<int>{});
-    if (!quits) {
-        QVERIFY(h.form.isVisible());
-        QVERIFY(h.form.isMinimized());
-    }
+    // Into the notification area instead of quitting.
+    QCOMPARE(h.form.isVisible(), quits);
+    QCOMPARE(h.form.TrayIconShown(), !quits);
+    QCOMPARE(h.form.TrayRestore->isVisible(), !quits);
 }
 
 void TestMainForm::minimizeToNotificationArea()
@@ -568,14 +586,21 @@ void TestMainForm::minimizeToNotificationArea()
     h.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h.form));
     h.form.MenuMintotray->trigger();
-    QVERIFY(h.form.isMinimized());
-    QCOMPARE(h.form.MinToTray, 2);
+    QVERIFY(!h.form.isVisible());
+    QVERIFY(h.form.TrayIcon->isShown());
+    QCOMPARE(h.form.TrayIcon->toolTip(), u"Kelvaro"_s);
+    QCOMPARE(h.form.Settings.MinToTray, 2);
+    QCOMPARE(h.store.text(u"MinToTray"_s), u"2"_s);
     QVERIFY(h.exitCodes.isEmpty());
 
-    h.form.TrayRestoreClick();
-    QVERIFY(!h.form.isMinimized());
+    // Restored by a double click on the icon.
+    Q_EMIT h.form.TrayIcon->restoreRequested();
     QVERIFY(h.form.isVisible());
-    QCOMPARE(h.form.MinToTray, 0);
+    QVERIFY(!h.form.isMinimized());
+    QVERIFY(!h.form.TrayIcon->isShown());
+    QVERIFY(!h.form.TrayRestore->isVisible());
+    QCOMPARE(h.form.Settings.MinToTray, 0);
+    QVERIFY(h.prompter.records.isEmpty());
 }
 
 void TestMainForm::catalogueHost()
