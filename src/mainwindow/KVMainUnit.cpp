@@ -570,8 +570,9 @@ void TKVMainForm::changeEvent(QEvent *event)
             RunGuarded(m_prompter, [&] { windowStateChanged(oldState); });
         }
         break;
-    case QEvent::ApplicationPaletteChange:
-        // System colours follow the desktop's new theme.
+    case QEvent::PaletteChange:
+        // The window's palette follows the desktop's theme (and the skin): the list's
+        // system colours follow it too.
         applyListColors();
         break;
     default:

@@ -55,6 +55,12 @@ public:
     // What the program hands the main window when it creates it.
     struct Setup
     {
+        Setup() = default;
+        Setup(QString programDir, std::optional<int> startModeOverride)
+            : programDir(std::move(programDir)), startModeOverride(startModeOverride)
+        {
+        }
+
         // The directory of the catalogue's root list file, with a trailing separator.
         QString programDir;
         // The start mode the command line asks for; none: the stored StartMode.

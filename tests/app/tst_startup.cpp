@@ -10,6 +10,7 @@
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
 #include "support/FakeShellLauncher.h"
+#include "support/FakeSettingsBackend.h"
 #include "support/TestMain.h"
 
 #include <QDateTime>
@@ -60,11 +61,15 @@ bool setAge(const QString &path, int seconds)
 // A program started with every test seam in place.
 struct ProgramHarness
 {
-    explicit ProgramHarness(const QString &programDir, std::optional<int> startMode = {})
+    explicit ProgramHarness(const QString &programDir, std::optional<int> startMode = {},
+                            FakeSettingsBackend *settings = nullptr,
+                            std::function<bool()> notificationArea = {})
     {
         StartupOptions options;
         options.programDir = programDir;
         options.startModeOverride = startMode;
+        options.settings = settings;
+        options.notificationAreaAvailable = std::move(notificationArea);
         options.windowCreated = [this](QWidget &window) {
             created.append(window.objectName());
             // The catalogue as it stood when the window was made.
