@@ -177,10 +177,12 @@ SettingsDocument SettingsDocument::parse(const QByteArray &bytes)
         const qsizetype end = rest.indexOf(u'\n');
         QStringView line = end < 0 ? rest : rest.first(end);
         rest = end < 0 ? QStringView() : rest.sliced(end + 1);
+        // CR LF ends a line; so does a CR before it that no value keeps.
         if (line.endsWith(u'\r')) {
-            line.chop(1);
             if (first)
                 document.m_crlf = true;
+            while (line.endsWith(u'\r'))
+                line.chop(1);
         }
         first = false;
 

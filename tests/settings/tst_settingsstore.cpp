@@ -417,6 +417,8 @@ void TestSettingsStore::handWrittenFile_data()
         << QByteArray("KVSkin=Dream\nKVSKIN=Roma\n") << u"KVSkin"_s << u"Dream"_s;
     QTest::newRow("CR LF") << QByteArray("StartMode=1\r\nKVSkin=Roma\r\n") << u"KVSkin"_s
                            << u"Roma"_s;
+    QTest::newRow("stray CR before CR LF")
+        << QByteArray("KVSkin=Roma\r\r\n") << u"KVSkin"_s << u"Roma"_s;
     QTest::newRow("no line end at the end")
         << QByteArray("KVSkin=Roma") << u"KVSkin"_s << u"Roma"_s;
     QTest::newRow("byte-order mark")
