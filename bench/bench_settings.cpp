@@ -7,6 +7,7 @@
 #include "catalogue/GameClasses.h"
 #include "mainwindow/KVMainUnit.h"
 #include "platform/Prompter.h"
+#include "platform/ShellLauncher.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsTable.h"
 
@@ -56,7 +57,7 @@ struct Program
         TKVMainForm::Setup setup(QDir::toNativeSeparators(dir.path() + u'/'), std::nullopt);
         setup.settings = &store;
         setup.notificationAreaAvailable = [] { return true; };
-        form = std::make_unique<TKVMainForm>(prompter, std::move(setup));
+        form = std::make_unique<TKVMainForm>(prompter, *launcher, std::move(setup));
         form->show();
         QCoreApplication::processEvents();
     }
@@ -64,6 +65,7 @@ struct Program
     QTemporaryDir dir;
     SettingsFileStore store;
     SilentPrompter prompter;
+    std::unique_ptr<ShellLauncher> launcher = CreateShellLauncher();
     std::unique_ptr<TKVMainForm> form;
 };
 

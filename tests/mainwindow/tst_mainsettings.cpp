@@ -8,6 +8,7 @@
 #include "settings/SkinSwitcher.h"
 #include "support/FakePrompter.h"
 #include "support/FakeSettingsBackend.h"
+#include "support/FakeShellLauncher.h"
 #include "support/IconFixtures.h"
 #include "support/TestMain.h"
 
@@ -43,7 +44,7 @@ struct Harness
         setup.programDir = QDir::toNativeSeparators(dir.path() + u'/');
         setup.settings = &store;
         setup.notificationAreaAvailable = [] { return true; };
-        form = std::make_unique<TKVMainForm>(prompter, std::move(setup));
+        form = std::make_unique<TKVMainForm>(prompter, launcher, std::move(setup));
         ConnectQuit(app, *form);
     }
 
@@ -60,6 +61,7 @@ struct Harness
     QTemporaryDir dir;
     FakeSettingsBackend store;
     FakePrompter prompter;
+    FakeShellLauncher launcher;
     QList<int> exitCodes;
     TKVAppForm app;
     std::unique_ptr<TKVMainForm> form;

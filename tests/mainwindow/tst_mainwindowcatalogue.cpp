@@ -472,7 +472,7 @@ void TestMainWindowCatalogue::reselectedRowIsScrolledIntoView()
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!h.form.GameListView->isEditing());
     } else {
-        h.form.DisableCMSGS = 1;
+        h.form.Settings.DisableCMSGS = 1;
         h.form.MenuRemoveSelGame->trigger();
     }
     QCOMPARE(h.form.GameListView->currentRow(), row);
