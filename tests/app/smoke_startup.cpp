@@ -76,9 +76,10 @@ void SmokeStartup::comesUpAndQuitsCleanly()
 
     // It comes up: the instance lock appears and the process stays alive.
     const QString lock = m_dir->filePath(u"runtime/Kelvaro.lock"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 30000);
+    // The lock file is created first and its process id written just after.
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(lock).split('\n').value(0).toLongLong(), kelvaro.processId(),
+                              30000);
     QVERIFY2(kelvaro.state() == QProcess::Running, kelvaro.readAllStandardError().constData());
-    QCOMPARE(readFile(lock).split('\n').value(0).toLongLong(), kelvaro.processId());
 
     QVERIFY(kelvaro.waitForFinished(60000));
     const QByteArray errors = kelvaro.readAllStandardError();
