@@ -3,6 +3,7 @@
 #include "platform/KelvaroError.h"
 #include "platform/ShellLinkFormat.h"
 #include "platform/ShortcutReaders.h"
+#include "platform/WinePrefixShortcut.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,7 @@ void readShellLink(const QString &file, TLinkInfoW &info)
     if (!link)
         throw KelvaroError(notAShortcut(file));
     info = ShellLinkFormat::linkInfo(*link, QFileInfo(file).absolutePath(), &environmentVariable);
+    MapThroughWinePrefix(info, WinePrefixOf(file));
 }
 
 } // namespace ShortcutReaders

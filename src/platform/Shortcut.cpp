@@ -2,40 +2,62 @@
 
 #include "platform/ShortcutReaders.h"
 
-#include <QStringView>
-
 namespace ShortcutReaders {
 
 namespace {
 
-struct ReaderForExtension
+// The extension of the last component of the name: from its last dot on.
+QStringView extensionOf(QStringView file)
 {
-    QStringView extension; // from the last dot of the file name on, dot included
-    Reader read;
-};
-
-// A reader for another kind of shortcut (a desktop entry, say) joins this table with
-// its extension.
-constexpr ReaderForExtension Readers[] = {
-    {u".lnk", &readShellLink},
-};
+    const qsizetype dot = file.lastIndexOf(u'.');
+    if (dot < 0)
+        return {};
+    const QStringView extension = file.sliced(dot);
+    if (extension.contains(u'/') || extension.contains(u'\\'))
+        return {};
+    return extension;
+}
 
 } // namespace
 
+void readWindowsShortcut(const QString &file, TLinkInfoW &info, QString &)
+{
+    readShellLink(file, info);
+}
+
 Reader readerFor(const QString &file)
 {
-    for (const ReaderForExtension &reader : Readers) {
-        if (file.endsWith(reader.extension))
+    const QStringView extension = extensionOf(file);
+    for (const ReaderForExtension &reader : readersByExtension()) {
+        if (extension == reader.extension)
             return reader.read;
     }
-    return &readShellLink;
+    return &readWindowsShortcut;
 }
 
 } // namespace ShortcutReaders
 
-void ResolveShortcut(const QString &file, TLinkInfoW &info)
+bool IsShortcutExtension(QStringView extension)
+{
+    for (const ShortcutReaders::ReaderForExtension &reader :
+         ShortcutReaders::readersByExtension()) {
+        if (extension == reader.extension)
+            return true;
+    }
+    return false;
+}
+
+void ResolveShortcut(const QString &file, TLinkInfoW &info, QString &title)
 {
     TLinkInfoW read;
-    ShortcutReaders::readerFor(file)(file, read);
+    QString readTitle;
+    ShortcutReaders::readerFor(file)(file, read, readTitle);
     info = std::move(read);
+    title = std::move(readTitle);
+}
+
+void ResolveShortcut(const QString &file, TLinkInfoW &info)
+{
+    QString title;
+    ResolveShortcut(file, info, title);
 }
