@@ -5,7 +5,9 @@
 #include "editors/KVEditUnit.h"
 #include "mainwindow/CatalogueViews.h"
 #include "mainwindow/CategoryBar.h"
+#include "mainwindow/FileDropTarget.h"
 #include "mainwindow/GameLaunch.h"
+#include "mainwindow/GameListDrop.h"
 #include "mainwindow/GameListModel.h"
 #include "mainwindow/GameListView.h"
 #include "mainwindow/NotificationIcon.h"
@@ -324,6 +326,10 @@ TGameListView *TKVMainForm::createGameList(QWidget *parent)
     connect(view, &TGameListView::itemEdited, this, [this](int row, const QString &text) {
         RunGuarded(m_prompter, [&] { GameListViewEdited(row, text); });
     });
+    connect(new FileDropTarget(view), &FileDropTarget::filesDropped, this,
+            [this](const QStringList &files) {
+                RunGuarded(m_prompter, [&] { TakeDroppedFiles(files); });
+            });
     return view;
 }
 
@@ -364,6 +370,7 @@ void TKVMainForm::createCatalogueViews()
         RunGuarded(m_prompter, [&] { TrayStart(game, list); });
     };
     m_views = new TCatalogueViews(*this, parts, std::move(hooks), this);
+    m_drop = std::make_unique<TGameListDrop>(*this, *m_views, *GameListView);
 }
 
 void TKVMainForm::createStatusBar()
@@ -685,6 +692,11 @@ void TKVMainForm::GameListViewEdited(int row, const QString &text)
 void TKVMainForm::GameListViewChange()
 {
     m_views->GameListViewChange();
+}
+
+void TKVMainForm::TakeDroppedFiles(const QStringList &files)
+{
+    m_drop->TakeDroppedFiles(files);
 }
 
 void TKVMainForm::showModeless(QWidget *window)

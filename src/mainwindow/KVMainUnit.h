@@ -35,6 +35,7 @@ class TCatalogueViews;
 class TCategoryBar;
 class TGame;
 class TGameList;
+class TGameListDrop;
 class TGameListView;
 class TKVAboutForm;
 class TKVAddForm;
@@ -134,6 +135,8 @@ public:
     void GameListViewEdited(int row, const QString &text);
     // The game list's rows or selection changed.
     void GameListViewChange();
+    // Files were dropped onto the game list (paths of this system, in drop order).
+    void TakeDroppedFiles(const QStringList &files);
     void MenuMintotrayClick();
     // The minimise command (SC_MINIMIZE). `wasMinimised`: the window was minimised
     // before it (where the window manager minimised it already, its former state).
@@ -163,6 +166,8 @@ public:
     void readGameLists();
     // The views of the catalogue: the bar, the list, the status box, the tray items.
     TCatalogueViews &catalogueViews() { return *m_views; }
+    // The game list's file drop.
+    TGameListDrop &gameListDrop() { return *m_drop; }
     // While the name of a game is edited in place, Ctrl+Del belongs to the editor.
     void setRenaming(bool renaming);
 
@@ -304,4 +309,5 @@ private:
     bool m_awaitingMinimisedStart = false;
     // Inside the handling of a state change that the window manager made.
     bool m_inStateChange = false;
+    std::unique_ptr<TGameListDrop> m_drop;
 };
