@@ -1,5 +1,7 @@
-// Desktop entries, their Exec lines and the splitting of parameter texts.
+// Desktop entries, their Exec lines, the shortcuts they are read as, and the splitting
+// of parameter texts.
 #include "platform/DesktopEntry.h"
+#include "platform/DesktopEntryShortcut.h"
 #include "platform/ShellWords.h"
 
 #include <cstddef>
@@ -35,6 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QStringList expected = ExpandExecLine(entry, none).mid(1);
         if (SplitShellWords(link.arguments) != expected)
             __builtin_trap();
+    }
+
+    // Read as a shortcut: a program (or address) whenever it is one, its Name as title.
+    const DesktopEntryShortcut shortcut =
+        DesktopEntryShortcutOf(entry, fields.location, [](const QString &name) {
+            return name.size() % 2 ? QStringLiteral("/usr/bin/") + name : QString();
+        });
+    if (shortcut.problem.isEmpty()) {
+        if (shortcut.info.Path.isEmpty() || shortcut.title != entry.name ||
+            shortcut.info.IconIndex != 0)
+            __builtin_trap();
+        if (!entry.icon.isEmpty() && shortcut.info.IconPath.isEmpty())
+            __builtin_trap();
+    } else if (!shortcut.info.Path.isEmpty()) {
+        __builtin_trap();
     }
     return 0;
 }
