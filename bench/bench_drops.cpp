@@ -4,7 +4,7 @@
 // program looked up on PATH) in at most 20 us, as one Windows shortcut is; a Windows
 // shortcut inside a Wine prefix, its names mapped to the prefix's files, likewise; a
 // drop of 100 program files onto a shown category of 10,000 games, end to end with
-// the 100 saves of its list file, the re-read of the catalogue and the category shown
+// the save of its list file, the re-read of the catalogue and the category shown
 // again, in at most 1 s.
 #include "support/BenchHost.h"
 

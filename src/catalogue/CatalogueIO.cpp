@@ -251,6 +251,24 @@ bool InsertEntryAndSave(CatalogueHost &host, TGameList &list, std::unique_ptr<TG
     }
 }
 
+bool AppendEntriesAndSave(CatalogueHost &host, TGameList &list,
+                          std::vector<std::unique_ptr<TGameEntry>> entries)
+{
+    if (entries.empty())
+        return true;
+    try {
+        for (auto &entry : entries)
+            list.Insert(std::move(entry), list.Count());
+        if (host.autoSort() == 1)
+            return SortAndSave(host, list); // reports its own failure
+        list.Save(host.programDir());
+        return true;
+    } catch (const std::exception &) {
+        showError(host, host.addForm(), couldNotAccess(list));
+        return false;
+    }
+}
+
 void RemoveEntryAndSave(CatalogueHost &host, TGameList &list, TGameEntry *entry)
 {
     try {
@@ -260,12 +278,14 @@ void RemoveEntryAndSave(CatalogueHost &host, TGameList &list, TGameEntry *entry)
     }
 }
 
-void SortAndSave(CatalogueHost &host, TGameList &list)
+bool SortAndSave(CatalogueHost &host, TGameList &list)
 {
     try {
         list.SortByName();
         list.Save(host.programDir());
+        return true;
     } catch (const std::exception &) {
         showError(host, host.mainForm(), u"Error sorting List. Write-protected?"_s);
+        return false;
     }
 }

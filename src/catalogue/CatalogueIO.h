@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class Prompter;
 class QObject;
@@ -79,8 +80,16 @@ private:
 bool InsertEntryAndSave(CatalogueHost &host, TGameList &list, std::unique_ptr<TGameEntry> entry,
                         int index);
 
+// Appends the entries to the list in their order and writes the list's file once,
+// sorting it first when AutoSort is 1: what InsertEntryAndSave does for each of them,
+// with one save for all (a save rewrites the whole list file, and each one is synced
+// to the disk). A failure is reported as there, once. Returns true when the file was
+// written; nothing is done for no entries.
+bool AppendEntriesAndSave(CatalogueHost &host, TGameList &list,
+                          std::vector<std::unique_ptr<TGameEntry>> entries);
+
 // Removes the entry from the list and its section from the list's file; reports failure.
 void RemoveEntryAndSave(CatalogueHost &host, TGameList &list, TGameEntry *entry);
 
-// Sorts the list by name and writes its file; reports failure.
-void SortAndSave(CatalogueHost &host, TGameList &list);
+// Sorts the list by name and writes its file; reports failure. Returns true when saved.
+bool SortAndSave(CatalogueHost &host, TGameList &list);

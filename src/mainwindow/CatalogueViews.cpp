@@ -38,7 +38,6 @@ int TCatalogueViews::setting(const std::function<int()> &getter) const
 
 void TCatalogueViews::releaseCatalogue()
 {
-    ++m_catalogueGeneration;
     if (m_parts.trayMenu)
         FreeTrayCatalogueItems(*m_parts.trayMenu);
     if (m_parts.categoryBar)

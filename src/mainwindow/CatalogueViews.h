@@ -97,10 +97,6 @@ public:
     // Frees every item that refers to catalogue entries: the catalogue items of the
     // notification-area menu, the buttons, the rows, the Add Entry window's tree.
     void releaseCatalogue();
-    // Counts the times the views let go of the catalogue: a command that holds a list
-    // across a message box (whose event loop may let a re-read run) sees by a changed
-    // count that the list may be gone.
-    quint64 catalogueGeneration() const { return m_catalogueGeneration; }
     // After the catalogue was read again: clicks the button at the position and
     // selects the row at the position, if the list has one (-1: none). When the bar
     // now has fewer buttons, its last button is clicked. A button that is pressed
@@ -115,5 +111,4 @@ private:
     CatalogueViewsHooks m_hooks;
     TGameList *m_shownList = nullptr;
     int m_shownButtonIndex = 0;
-    quint64 m_catalogueGeneration = 0;
 };

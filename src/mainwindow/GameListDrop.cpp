@@ -107,12 +107,21 @@ void TGameListDrop::TakeDroppedFiles(const QStringList &files)
     TGameList *const shown = m_views.ShownList();
     if (!shown)
         return;
-    const quint64 catalogue = m_views.catalogueGeneration();
     // Relative icon names would resolve beside the shown list's file; dropped files
     // come with full paths.
     const IconContext icons{shown->ListDir.isEmpty() ? m_host.programDir() : shown->ListDir,
                             &m_host.prompter(), m_host.mainForm()};
 
+    // The games are appended in drop order and the list file is written once for them
+    // all. A shortcut read with Shift down goes once its game is saved, never before.
+    std::vector<std::unique_ptr<TGameEntry>> games;
+    QStringList readShortcuts;
+    const auto save = [&] {
+        if (AppendEntriesAndSave(m_host, *shown, std::move(games))) {
+            for (const QString &shortcut : std::as_const(readShortcuts))
+                QFile::remove(shortcut); // what the removal gives is not looked at
+        }
+    };
     for (const QString &file : files) {
         const DroppedKind kind = DroppedKindOf(file);
         DroppedGame fields;
@@ -121,24 +130,25 @@ void TGameListDrop::TakeDroppedFiles(const QStringList &files)
         } else {
             TLinkInfoW info;
             QString title;
-            // Not caught: an unreadable shortcut ends the drop here, with the error shown.
-            ResolveShortcut(file, info, title);
+            try {
+                ResolveShortcut(file, info, title);
+            } catch (...) {
+                // The drop ends here, the error shown; the games before are kept.
+                save();
+                throw;
+            }
             fields = DroppedShortcutGame(file, kind, info, title);
             // A desktop entry is left alone: it is often the desktop's own menu item,
             // and a theme icon is found through it.
             if (kind == DroppedKind::WindowsShortcut && m_shiftDown && m_shiftDown())
-                QFile::remove(file);
+                readShortcuts.append(file);
         }
         auto game = std::make_unique<TGame>(fields.Name, fields.FileName, fields.GamePath,
                                             fields.GameParams, fields.IconLocation);
         LoadEntryIcons(game->IconLocation, game->SmallIcon, game->LargeIcon, icons);
-        // Reports its own failure; the drop goes on with the next file.
-        InsertEntryAndSave(m_host, *shown, std::move(game), shown->Count());
-        // A message box of a failed save lets events run; should the catalogue have been
-        // read again meanwhile, the list is gone, and so is the point of going on.
-        if (m_views.catalogueGeneration() != catalogue)
-            return;
+        games.push_back(std::move(game));
     }
+    save();
 
     m_views.readGameLists();
     m_views.reshow(buttonIndex, row);

@@ -50,8 +50,9 @@ DroppedGame DroppedShortcutGame(const QString &path, DroppedKind kind, const TLi
                                 const QString &title, PathSyntax syntax = NativePathSyntax());
 
 // The game list's file drop (TakeDroppedFiles): every dropped file becomes a game of
-// the category that the list shows, appended in drop order and saved; then the
-// catalogue is read again and the same category and row are shown.
+// the category that the list shows, appended in drop order; the list file is written
+// once for them all; then the catalogue is read again and the same category and row
+// are shown.
 class TGameListDrop
 {
 public:
@@ -62,9 +63,9 @@ public:
     void setShiftQuery(std::function<bool()> shiftDown);
 
     // The files in the order dropped. A shortcut that cannot be read raises
-    // KelvaroError: the games made before it stay saved, the files after it are not
-    // looked at, and the catalogue is not read again. A Windows shortcut is deleted
-    // once read when Shift is down at that moment.
+    // KelvaroError: the games made before it are saved, the files after it are not
+    // looked at, and the catalogue is not read again. A Windows shortcut read while
+    // Shift is down is deleted once its game is saved (and kept when the save fails).
     void TakeDroppedFiles(const QStringList &files);
 
 private:

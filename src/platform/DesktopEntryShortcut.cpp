@@ -1,12 +1,12 @@
 #include "platform/DesktopEntryShortcut.h"
 
 #include "platform/KelvaroError.h"
+#include "platform/ProgramSearch.h"
 #include "platform/ShortcutReaders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -78,9 +78,9 @@ void readDesktopEntry(const QString &file, TLinkInfoW &info, QString &title)
     if (f.error() != QFileDevice::NoError)
         throw KelvaroError(cannotRead(file, f));
 
-    const DesktopEntryShortcut shortcut = DesktopEntryShortcutOf(
-        ParseDesktopEntry(data, DesktopEntryLocale()), fileInfo.absoluteFilePath(),
-        [](const QString &name) { return QStandardPaths::findExecutable(name); });
+    const DesktopEntryShortcut shortcut =
+        DesktopEntryShortcutOf(ParseDesktopEntry(data, DesktopEntryLocale()),
+                               fileInfo.absoluteFilePath(), &FindProgramOnPath);
     if (!shortcut.problem.isEmpty())
         throw KelvaroError(notAShortcut(file) + u" ("_s + shortcut.problem + u')');
     info = shortcut.info;

@@ -7,8 +7,9 @@
 // Windows shortcuts found inside a Wine prefix name their files by the prefix's drive
 // letters ("C:\Games\Foo\foo.exe"); on this system those files lie below the prefix.
 
-// The Wine prefix that holds the file: the nearest folder above it that holds both a
-// "drive_c" and a "dosdevices" folder. Empty when there is none.
+// The Wine prefix that holds the file: a folder holding both "drive_c" and
+// "dosdevices" of which the file lies on drive C (directly or through the prefix's
+// drive links) or in the folder itself. Empty when there is none.
 QString WinePrefixOf(const QString &file);
 
 // Gives Path, WorkingDirectory and IconPath that are written with a drive letter as

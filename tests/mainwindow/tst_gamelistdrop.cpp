@@ -173,7 +173,8 @@ private Q_SLOTS:
     void dropOntoACategory();
     void shiftDeletesTheShortcutHandledWhileItIsDown();
     void brokenShortcutEndsTheDrop();
-    void failedSaveReportedAndDropGoesOn();
+    void failedSaveReportedOnceShortcutsKept_data();
+    void failedSaveReportedOnceShortcutsKept();
     void autoSortSortsTheDroppedGames();
     void desktopEntryBecomesAGame();
     void dragOfLocalFilesIsAcceptedAsACopy();
@@ -502,13 +503,31 @@ void TestGameListDrop::brokenShortcutEndsTheDrop()
     QCOMPARE(h.rows(), QStringList({u"Moria"_s, u"first"_s}));
 }
 
-void TestGameListDrop::failedSaveReportedAndDropGoesOn()
+void TestGameListDrop::failedSaveReportedOnceShortcutsKept_data()
 {
+    QTest::addColumn<int>("autoSort");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("message"); // "{root}": the root list file
+
+    QTest::newRow("AutoSort 0") << 0 << u""_s
+                                << u"Could not access {root}\n\rEnsure access is possible."_s;
+    QTest::newRow("AutoSort 1") << 1 << u"KVMainForm"_s
+                                << u"Error sorting List. Write-protected?"_s;
+}
+
+void TestGameListDrop::failedSaveReportedOnceShortcutsKept()
+{
+    QFETCH(int, autoSort);
+    QFETCH(QString, owner);
+    QFETCH(QString, message);
     Harness h;
     QVERIFY(h.writeCatalogue());
+    h.form.AutoSort = autoSort;
     h.form.readGameLists();
-    const QStringList files{h.file(u"one.exe"_s), h.file(u"two.exe"_s)};
+    const QString shortcut = h.file(u"Quake.lnk"_s, windowsShortcut(u"C:\\Quake\\quake.exe"_s));
+    const QStringList files{h.file(u"one.exe"_s), shortcut, h.file(u"two.exe"_s)};
     const QString root = h.path(u"Kelvaro.ini"_s);
+    h.shiftAnswers = {true};
     {
         // A longer root list file no longer fits on the disk.
         FileSizeLimit limit(readFile(root).size());
@@ -517,12 +536,18 @@ void TestGameListDrop::failedSaveReportedAndDropGoesOn()
         h.form.TakeDroppedFiles(files);
     }
 
-    const QString message = u"Could not access "_s + root + u"\n\rEnsure access is possible."_s;
-    QCOMPARE(h.prompter.texts(FakePrompter::Kind::Message), QStringList({message, message}));
+    // One message for the drop, however many files it brought.
+    QCOMPARE(h.prompter.records.size(), 1);
+    QCOMPARE(h.prompter.records[0].kind, FakePrompter::Kind::Message);
+    QCOMPARE(h.prompter.records[0].owner, owner);
     QCOMPARE(h.prompter.records[0].caption, u"Error"_s);
-    // Read again at the end: what could not be saved is gone.
+    QCOMPARE(h.prompter.records[0].text, QString(message).replace(u"{root}"_s, root));
+    // Read again at the end: what could not be saved is gone, and so the shortcut read
+    // with Shift down is still there.
     QCOMPARE(h.rows(), QStringList({u"Moria"_s}));
     QCOMPARE(h.onDisk(), u"Moria, Shooters[Doom]"_s);
+    QCOMPARE(h.shiftQueries, 1);
+    QVERIFY(QFile::exists(shortcut));
 }
 
 void TestGameListDrop::autoSortSortsTheDroppedGames()

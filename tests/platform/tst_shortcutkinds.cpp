@@ -2,6 +2,7 @@
 // shortcuts, and Windows shortcuts inside Wine prefixes.
 #include "platform/DesktopEntryShortcut.h"
 #include "platform/KelvaroError.h"
+#include "platform/ProgramSearch.h"
 #include "platform/Shortcut.h"
 #include "platform/WinePrefixShortcut.h"
 #include "support/CatalogueFixtures.h"
@@ -216,6 +217,41 @@ private Q_SLOTS:
         QCOMPARE(shortcut.problem, problem);
     }
 
+    void findsProgramsOnPath()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the search of Unix systems");
+#endif
+        const auto program = [this](const QString &name, bool executable) {
+            const QString path = write(name, "#!/bin/sh\n");
+            if (executable)
+                QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeUser);
+            return path;
+        };
+        const QString first = m_dir.filePath(u"path1"_s);
+        program(u"path1/plain"_s, false);
+        QVERIFY(QDir().mkpath(m_dir.filePath(u"path1/folder"_s)));
+        const QString second = m_dir.filePath(u"path2/"_s);
+        const QString plain = program(u"path2/plain"_s, true);
+        const QString folder = program(u"path2/folder"_s, true);
+        program(u"path2/both"_s, true);
+        const QString both = program(u"path1/both"_s, true);
+        program(u"relative/game"_s, true);
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const ScopedVariable path("PATH",
+                                  QFile::encodeName(u"relative::"_s + first + u':' + second));
+
+        QCOMPARE(FindProgramOnPath(u"both"_s), both);      // the first folder first
+        QCOMPARE(FindProgramOnPath(u"plain"_s), plain);    // not executable in the first
+        QCOMPARE(FindProgramOnPath(u"folder"_s), folder);  // a folder in the first
+        QCOMPARE(FindProgramOnPath(u"game"_s), QString()); // relative folders are not searched
+        QCOMPARE(FindProgramOnPath(u"missing"_s), QString());
+        QCOMPARE(FindProgramOnPath(u"path1/both"_s), QString());
+        QCOMPARE(FindProgramOnPath(u""_s), QString());
+        QVERIFY(QDir::setCurrent(current));
+    }
+
     // ResolveShortcut on desktop entry files: the user's language, PATH and errors.
     void resolvesDesktopEntryFiles()
     {
@@ -293,6 +329,8 @@ private Q_SLOTS:
 
         QTest::newRow("on the prefix's desktop") << desktop << foo << mapped;
         QTest::newRow("in the prefix itself") << u"prefix/Foo.lnk"_s << foo << mapped;
+        QTest::newRow("reached through the prefix's drive link")
+            << u"prefix/dosdevices/c:/users/Public/Desktop/Foo.lnk"_s << foo << mapped;
         QTest::newRow("names in another case")
             << desktop
             << TLinkInfoW{.Path = u"c:\\GAMES\\foo\\FOO.EXE"_s,
