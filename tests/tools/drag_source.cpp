@@ -5,7 +5,8 @@
 //                                          the mouse in it drags the URLs (local paths
 //                                          become file URLs), offering copy, move and link
 //
-// After the drag it prints "dropped: <action>" (copy, move, link or none) and ends.
+// After the drag it prints "dropped: <action>" (copy, move, link or none) and ends
+// three seconds later.
 #include "support/CatalogueFixtures.h"
 #include "support/IconFixtures.h"
 #include "support/ShortcutFixtures.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -57,7 +59,7 @@ int writeFixtures(const QString &dir)
                               s.arguments = u"-game ctf"_s;
                               return ShortcutFixtures::shortcutFile(s);
                           }()) &&
-                    green.save(dir + u"/icons/chess.png"_s) &&
+                    QDir().mkpath(dir + u"/icons"_s) && green.save(dir + u"/icons/chess.png"_s) &&
                     write(dir + u"/drop/org.example.Chess.desktop"_s,
                           "[Desktop Entry]\nType=Application\nName=Chess\nComment=Play chess\n"
                           "Exec=/usr/games/chess --level \"Two Words\" %U\nIcon=" +
@@ -90,7 +92,9 @@ protected:
                                                       : "none";
         std::printf("dropped: %s\n", name);
         std::fflush(stdout);
-        QApplication::exit(0);
+        // On X11 the drag ends when the drop is sent; the target then asks this program
+        // for the data, so it stays a while, as a file manager would.
+        QTimer::singleShot(3000, qApp, [] { QApplication::exit(0); });
     }
 
 private:
