@@ -522,7 +522,7 @@ void TestGameListDrop::failedSaveReportedOnceShortcutsKept()
     QFETCH(QString, message);
     Harness h;
     QVERIFY(h.writeCatalogue());
-    h.form.AutoSort = autoSort;
+    h.form.Settings.AutoSort = autoSort;
     h.form.readGameLists();
     const QString shortcut = h.file(u"Quake.lnk"_s, windowsShortcut(u"C:\\Quake\\quake.exe"_s));
     const QStringList files{h.file(u"one.exe"_s), shortcut, h.file(u"two.exe"_s)};
@@ -554,7 +554,7 @@ void TestGameListDrop::autoSortSortsTheDroppedGames()
 {
     Harness h;
     QVERIFY(h.writeCatalogue());
-    h.form.AutoSort = 1;
+    h.form.Settings.AutoSort = 1;
     h.form.readGameLists();
 
     h.form.TakeDroppedFiles(
