@@ -13,6 +13,7 @@
 #include "settings/KVAboutUnit.h"
 #include "settings/KVSettingsUnit.h"
 #include "settings/SettingsBackend.h"
+#include "settings/SystemColors.h"
 #include "settings/UserSettingsStore.h"
 #include "widgets/MenuIcons.h"
 #include "widgets/WidgetPrompter.h"
@@ -52,14 +53,32 @@ TKVAddForm::Services AddEntryServices(TKVMainForm &mainForm)
     TKVAddForm::Services services;
     services.catalogue = &mainForm;
     services.readGameLists = [&mainForm] { mainForm.readGameLists(); };
-    // The list colours are those the game list shows, until the settings give the
-    // main window its ListColor and ListTextColor.
+    // The settings' list colours, system colours as an edit field shows them under the
+    // current theme and skin.
     services.listColor = [&mainForm] {
-        return mainForm.GameListView->activeView()->palette().color(QPalette::Base);
+        const QPalette theme = QApplication::palette("QLineEdit");
+        return ResolveColor(mainForm.Settings.ListColor, theme)
+            .value_or(theme.color(QPalette::Base));
     };
     services.listTextColor = [&mainForm] {
-        return mainForm.GameListView->activeView()->palette().color(QPalette::Text);
+        const QPalette theme = QApplication::palette("QLineEdit");
+        return ResolveColor(mainForm.Settings.ListTextColor, theme)
+            .value_or(theme.color(QPalette::Text));
     };
+    return services;
+}
+
+// What the Settings dialog takes from the main window.
+TKVSettingsForm::Services SettingsServices(TKVMainForm &mainForm, TKVAddForm &addForm)
+{
+    TKVSettingsForm::Services services;
+    services.settings = &mainForm.Settings;
+    services.saveSettings = [&mainForm] { mainForm.SaveSettings(); };
+    services.loadSettings = [&mainForm] { mainForm.LoadSettings(); };
+    services.addForm = &addForm;
+    services.mainWindowIcon = mainForm.windowIcon();
+    // The notification-area icon finds a relative file in the program directory.
+    services.iconBaseDirectory = mainForm.ProgramDir;
     return services;
 }
 
@@ -184,7 +203,8 @@ void KelvaroProgram::start()
     m_aboutForm = std::make_unique<TKVAboutForm>(m_prompter, m_launcher, m_mainForm->VersionText,
                                                  m_mainForm->BuildText);
     created(*m_aboutForm);
-    m_settingsForm = std::make_unique<TKVSettingsForm>(m_prompter);
+    m_settingsForm =
+        std::make_unique<TKVSettingsForm>(m_prompter, SettingsServices(*m_mainForm, *m_addForm));
     created(*m_settingsForm);
     m_editForm = std::make_unique<TKVEditForm>(m_prompter);
     m_mainForm->setDialogs(m_addForm.get(), m_aboutForm.get(), m_settingsForm.get(),

@@ -155,11 +155,15 @@ IconPicker::IconPicker(Variant variant, Prompter &prompter, QWidget *parent, Ico
         panelLayout->setHorizontalSpacing(16);
         panelLayout->setColumnStretch(3, 1);
     } else {
+        // One row: the index and the small preview beside it, so that the picker fits
+        // beside the notification-area options.
         panelLayout->addWidget(indexLabel, 0, 0);
-        panelLayout->addWidget(m_indexCombo, 0, 1, 1, 2);
-        panelLayout->addWidget(smallLabel, 1, 0);
-        panelLayout->addWidget(m_smallImage, 1, 1);
-        panelLayout->setColumnStretch(2, 1);
+        panelLayout->addWidget(m_indexCombo, 0, 1);
+        panelLayout->addWidget(smallLabel, 0, 2);
+        panelLayout->addWidget(m_smallImage, 0, 3);
+        panelLayout->setColumnMinimumWidth(1, 60);
+        panelLayout->setColumnStretch(1, 1);
+        panelLayout->setHorizontalSpacing(8);
     }
 
     auto *fileRow = new QHBoxLayout;

@@ -10,6 +10,7 @@
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
 #include "mainwindow/TrayMenu.h"
+#include "settings/SettingsForms.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
 #include "support/FakeShellLauncher.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -97,7 +99,7 @@ private Q_SLOTS:
     void treeFollowsTheMainWindowsReads();
     void newEntriesShowInTheMainWindow_data();
     void newEntriesShowInTheMainWindow();
-    void listColoursAreTheGameListsColours();
+    void listColoursAreTheSettingsColours();
 };
 
 void TestAddEntryWindow::shownByCtrlAAndBroughtToFrontByTheTrayMenu()
@@ -203,19 +205,18 @@ void TestAddEntryWindow::newEntriesShowInTheMainWindow()
         QCOMPARE(describeTree(add.treeModel()), u"Abe, Shooters[Doom, Quake], Zork, Racer"_s);
 }
 
-void TestAddEntryWindow::listColoursAreTheGameListsColours()
+void TestAddEntryWindow::listColoursAreTheSettingsColours()
 {
     Program p;
-    QPalette palette = p.main().GameListView->activeView()->palette();
-    palette.setColor(QPalette::Base, QColor(10, 20, 30));
-    palette.setColor(QPalette::Text, QColor(200, 210, 220));
-    p.main().GameListView->activeView()->setPalette(palette);
+    p.main().Settings.ListColor = TColors::rgb(10, 20, 30);
+    p.main().Settings.ListTextColor = TColors::system(13); // clHighlight
 
     p.main().MenuAddGame->trigger();
+    const QPalette theme = QApplication::palette("QLineEdit");
     for (const QLineEdit *edit :
          {p.add().FileEdit, p.add().NameEdit, p.add().ParameterEdit, p.add().Picker->iconEdit()}) {
         QCOMPARE(edit->palette().color(QPalette::Base), QColor(10, 20, 30));
-        QCOMPARE(edit->palette().color(QPalette::Text), QColor(200, 210, 220));
+        QCOMPARE(edit->palette().color(QPalette::Text), theme.color(QPalette::Highlight));
     }
 }
 

@@ -12,8 +12,8 @@
 #include "settings/SkinSwitcher.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
-#include "support/FakeShellLauncher.h"
 #include "support/FakeSettingsBackend.h"
+#include "support/FakeShellLauncher.h"
 #include "support/TestMain.h"
 #include "widgets/MenuIcons.h"
 
@@ -89,8 +89,8 @@ struct Harness
         : app([this](int code) { exitCodes.append(code); }),
           form(prompter, launcher, setup(programDir(), store)),
           add(prompter, addEntryServices(form)),
-          about(prompter, launcher, form.VersionText, form.BuildText), settings(prompter),
-          edit(prompter)
+          about(prompter, launcher, form.VersionText, form.BuildText),
+          settings(prompter, TKVSettingsForm::Services()), edit(prompter)
     {
         ConnectQuit(app, form);
         form.setDialogs(&add, &about, &settings, &edit);

@@ -40,9 +40,10 @@ QString FakePrompter::saveFile(QObject *owner, const QString &caption, const QSt
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
-std::optional<QColor> FakePrompter::chooseColor(QObject *owner, const QColor &)
+std::optional<QColor> FakePrompter::chooseColor(QObject *owner, const QColor &initial)
 {
     records.append({Kind::Color, ownerName(owner), QString(), QString(), QString()});
+    colorInitials.append(initial);
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.takeFirst();
 }
 

@@ -40,4 +40,6 @@ public:
     // The texts of all records of one kind, in order.
     QStringList texts(Kind kind) const;
     QList<Icon> icons; // the icon of each Message record, in order
+    // The colour each colour dialog opened on, in order.
+    QList<QColor> colorInitials;
 };
