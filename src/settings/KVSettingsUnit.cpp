@@ -282,6 +282,8 @@ void TKVSettingsForm::showEvent(QShowEvent *event)
                      .topLeft());
         }
         RunGuarded(m_prompter, [this] { FormShow(); });
+        // Filled anew, it starts at its first control, not where the last session left.
+        m_startModes->checkedButton()->setFocus(Qt::OtherFocusReason);
     }
     QDialog::showEvent(event);
 }
