@@ -241,6 +241,7 @@ private Q_SLOTS:
     void formShow();
     void aTrayGovernsMinimizing();
     void colorDialogRemembersTheLastConfirmedColour();
+    void iconFileChosenInTheOpenDialog();
     void defaultsThenCancel();
     void defaultsThenOk();
     void closingStoresNothing_data();
@@ -491,7 +492,14 @@ void TestSettingsDialog::colorDialogRemembersTheLastConfirmedColour()
     QCOMPARE(p.prompter.colorInitials, QList<QColor>{QColor(Qt::black)});
     QCOMPARE(p.prompter.records.last().owner, u"KVSettingsForm"_s);
     QCOMPARE(FormatColorText(d.TextColorShape->color()), u"clRed"_s);
-    QCOMPARE(d.TextColorShape->shownColor(), QColor(Qt::red));
+    // Drawn in the stored colour; a system colour as the list shows it.
+    const auto drawn = [](ColorSample *sample) {
+        const QImage image = sample->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    QCOMPARE(drawn(d.TextColorShape), QColor(Qt::red));
+    QCOMPARE(drawn(d.BGColorShape),
+             QApplication::palette("QAbstractItemView").color(QPalette::Base));
     QCOMPARE(FormatColorText(d.BGColorShape->color()), u"clWindow"_s);
 
     // The other button opens on it too; cancelling changes nothing and forgets nothing.
@@ -509,6 +517,30 @@ void TestSettingsDialog::colorDialogRemembersTheLastConfirmedColour()
     p.perform(u"TextColor=cancel"_s);
     QCOMPARE(p.prompter.colorInitials.last(), QColor(0x40, 0x80, 0xC0));
     QCOMPARE(FormatColorText(d.TextColorShape->color()), u"clWindowText"_s);
+}
+
+void TestSettingsDialog::iconFileChosenInTheOpenDialog()
+{
+    Program p({u"TrayIconFile=gone.ico,2"_s});
+    TKVSettingsForm &d = p.open();
+    auto *browse = d.findChild<QPushButton *>(u"IconFileBrowseButton"_s);
+
+    // Cancelled: nothing changes.
+    browse->click();
+    QCOMPARE(p.prompter.records.last().kind, Kind::OpenFile);
+    QCOMPARE(p.prompter.records.last().owner, u"KVSettingsForm"_s);
+    QCOMPARE(d.Picker->iconFileText(), u"gone.ico"_s);
+    QCOMPARE(d.Picker->indexText(), u"2"_s);
+
+    // Chosen: the file with its icons listed from the first, previewed; "OK" stores it
+    // with that index.
+    const QString chosen = p.dir.filePath(u"icons.exe"_s);
+    p.prompter.fileAnswers.append(chosen);
+    browse->click();
+    QCOMPARE(describe(p).section(u' ', 11), u"icon=["_s + chosen + u"][0] items=5 preview="_s +
+                                                IconFixtures::distinctColor(1).name());
+    p.perform(u"OKButton"_s);
+    QCOMPARE(p.store.text(u"TrayIconFile"_s), chosen + u",0"_s);
 }
 
 void TestSettingsDialog::defaultsThenCancel()
@@ -635,6 +667,7 @@ void TestSettingsDialog::closingStoresNothing()
               "MinTrayQuitCheck;SaveWindowPosCheck;TextColor=#ff0000;BGColor=#00ff00;"
               "IconEdit=other.ico;IconIndexCombo=4"_s);
     QVERIFY(describe(p) != shown);
+    d.Picker->iconEdit()->setFocus();
     if (how == u"cancel"_s)
         d.CancelButton->click();
     else if (how == u"esc"_s)
@@ -646,9 +679,10 @@ void TestSettingsDialog::closingStoresNothing()
     QVERIFY(p.main().Settings == before);
     QCOMPARE(p.store.lines(), storedBefore);
     QCOMPARE(describeMain(p.main()), mainBefore);
-    // Open again: the stored settings, not the changes.
+    // Open again: the stored settings, not the changes, from the first control on.
     p.open();
     QCOMPARE(describe(p), shown);
+    QCOMPARE(d.focusWidget(), d.NormalRadio);
 }
 
 void TestSettingsDialog::ok_data()
