@@ -1,0 +1,751 @@
+// The skins as the windows wear them: every look loads cleanly, its text is readable
+// in every role, the user's list colours survive it, it reaches every window, no two
+// looks are alike, and "Default" gives back the platform's look exactly.
+
+#include "catalogue/GameClasses.h"
+#include "mainwindow/CategoryBar.h"
+#include "mainwindow/GameListModel.h"
+#include "mainwindow/GameListView.h"
+#include "mainwindow/KVMainUnit.h"
+#include "platform/KelvaroError.h"
+#include "support/FakePrompter.h"
+#include "support/SkinSpecimen.h"
+#include "support/TestMain.h"
+#include "support/TextContrast.h"
+#include "widgets/SkinFile.h"
+#include "widgets/Skins.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The text drawn, and blanks of its width; the bars at either end make the blanks
+// measure as wide as the text wherever trailing blanks would not count.
+const QString Text = u"|MWMW|"_s;
+const QString Blanks = u"|    |"_s;
+
+// The registered skin names, "Default" first.
+const QStringList &skinNames()
+{
+    static const QStringList names{
+        u"Default"_s,    u"Aluminum"_s, u"Stripes"_s,  u"OfficeXP"_s,
+        u"Athen"_s,      u"Dream"_s,    u"Eos"_s,      u"Miranda"_s,
+        u"Monai"_s,      u"MonaiXP"_s,  u"Nexos2"_s,   u"Nexos3"_s,
+        u"Nexos4"_s,     u"Nexos5"_s,   u"NexosX"_s,   u"Office11Adaptive"_s,
+        u"Office2003"_s, u"OfficeC"_s,  u"OfficeK"_s,  u"Relifer"_s,
+        u"Roma"_s,       u"SentimoX"_s, u"Tristan2"_s, u"Tristan"_s,
+        u"Whidbey"_s,    u"Xito"_s,     u"Zezio"_s,
+    };
+    return names;
+}
+
+// Every skin but "Default", whose look is the platform's and not ours to judge.
+QStringList themedSkins()
+{
+    return skinNames().mid(1);
+}
+
+QFont probeFont()
+{
+    // Monospaced, so that blanks take the room of the text; bold and large enough
+    // that the glyphs' stems cover whole pixels in the text's own colour.
+    QFont font(u"DejaVu Sans Mono"_s);
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(14);
+    font.setBold(true);
+    return font;
+}
+
+// The main window on a small catalogue, a game selected, and a dialog of every kind
+// of control, all in the probe font.
+struct Windows
+{
+    Windows()
+    {
+        programDir = dir.path() + u'/';
+        WriteSpecimenCatalogue(programDir);
+        form = std::make_unique<TKVMainForm>(prompter, TKVMainForm::Setup{programDir, {}});
+        form->readGameLists();
+        form->setFont(probeFont());
+        for (QWidget *popup :
+             {static_cast<QWidget *>(form->MenuAction), static_cast<QWidget *>(form->TrayMenu),
+              static_cast<QWidget *>(form->GameStatusListBox)})
+            popup->setFont(probeFont());
+        form->resize(360, 460);
+        form->show();
+        form->GameListView->selectRow(2);
+        specimen = std::make_unique<SkinSpecimen>();
+        specimen->setFont(probeFont());
+        specimen->show();
+    }
+
+    QTemporaryDir dir;
+    QString programDir;
+    FakePrompter prompter;
+    std::unique_ptr<TKVMainForm> form;
+    std::unique_ptr<SkinSpecimen> specimen;
+};
+
+// The part of a widget's window that the widget covers (or `rect` of it), as drawn
+// with everything around and behind it.
+QImage drawn(QWidget *widget, QRect rect = {})
+{
+    QWidget *window = widget->window();
+    if (!rect.isValid())
+        rect = widget->rect();
+    return window->grab(QRect(widget->mapTo(window, rect.topLeft()), rect.size())).toImage();
+}
+
+QImage drawnItem(QMenu *menu, QAction *item, bool selected)
+{
+    menu->popup(QPoint(0, 0));
+    menu->setActiveAction(selected ? item : nullptr);
+    QImage image = menu->grab(menu->actionGeometry(item)).toImage();
+    menu->hide();
+    return image;
+}
+
+void hover(QWidget *widget, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+QImage drawnMenuTitle(TKVMainForm &form, const QString &text, bool hovered)
+{
+    QMenuBar *bar = form.MainMenuToolbar;
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bar, &leave);
+    form.MenuAction->setTitle(text);
+    const QRect item = bar->actionGeometry(form.MenuAction->menuAction());
+    if (hovered)
+        hover(bar, item.center());
+    QImage image = drawn(bar, item);
+    QApplication::sendEvent(bar, &leave);
+    return image;
+}
+
+enum class State { Normal, Hovered, Pressed };
+
+QImage drawnButton(QAbstractButton *button, const QString &text, State state)
+{
+    button->setText(text);
+    button->setAttribute(Qt::WA_UnderMouse, state == State::Hovered);
+    button->setDown(state == State::Pressed);
+    QImage image = drawn(button);
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    button->setDown(false);
+    return image;
+}
+
+QImage drawnCategory(TKVMainForm &form, int index, const QString &text, State state)
+{
+    form.GameCatToolbar->button(index)->setIconText(text);
+    QToolButton *button = form.GameCatToolbar->buttonWidget(index);
+    button->setAttribute(Qt::WA_UnderMouse, state == State::Hovered);
+    button->setDown(state == State::Pressed);
+    QImage image = drawn(button);
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    button->setDown(false);
+    return image;
+}
+
+// A row of the game list in one view mode; the window keeps row 2 selected.
+QImage drawnGame(TKVMainForm &form, int mode, int row, const QString &text)
+{
+    form.GameListView->setViewMode(mode);
+    TGameListModel *model = form.GameListView->model();
+    model->gameAt(row)->Name = text;
+    model->refreshRow(row);
+    QAbstractItemView *view = form.GameListView->activeView();
+    return drawn(view->viewport(), view->visualRect(model->index(row, 0)));
+}
+
+QImage drawnTreeItem(QTreeView *tree, const QModelIndex &index, const QString &text)
+{
+    tree->model()->setData(index, text);
+    return drawn(tree->viewport(), tree->visualRect(index));
+}
+
+QImage drawnLabel(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    return drawn(label);
+}
+
+// One text role of the skins: draws a control of the windows in the state the role
+// names, showing the given text.
+using Probe = std::function<QImage(Windows &, const QString &)>;
+
+struct Role
+{
+    QString name;
+    Probe draw;
+};
+
+const QList<Role> &roles()
+{
+    using W = Windows;
+    using S = QString;
+    static const QList<Role> list{
+        {u"window text"_s, [](W &w, const S &t) { return drawnLabel(w.specimen->label, t); }},
+        {u"disabled text"_s,
+         [](W &w, const S &t) { return drawnLabel(w.specimen->disabledLabel, t); }},
+        {u"link text"_s,
+         [](W &w, const S &t) {
+             QString html = t;
+             html.replace(u' ', u"&nbsp;"_s);
+             return drawnLabel(w.specimen->link,
+                               u"<a href=\"https://example.org/\">"_s + html + u"</a>"_s);
+         }},
+        {u"check box text"_s,
+         [](W &w, const S &t) { return drawnButton(w.specimen->check, t, State::Normal); }},
+        {u"disabled check box text"_s,
+         [](W &w, const S &t) { return drawnButton(w.specimen->disabledCheck, t, State::Normal); }},
+        {u"radio button text"_s,
+         [](W &w, const S &t) { return drawnButton(w.specimen->radio, t, State::Normal); }},
+        {u"group box title"_s,
+         [](W &w, const S &t) {
+             w.specimen->group->setTitle(t);
+             return drawn(w.specimen->group);
+         }},
+        {u"edit text"_s,
+         [](W &w, const S &t) {
+             w.specimen->edit->setText(t);
+             return drawn(w.specimen->edit);
+         }},
+        {u"placeholder text"_s,
+         [](W &w, const S &t) {
+             w.specimen->placeholderEdit->setPlaceholderText(t);
+             return drawn(w.specimen->placeholderEdit);
+         }},
+        {u"combo box text"_s,
+         [](W &w, const S &t) {
+             w.specimen->combo->setItemText(0, t);
+             return drawn(w.specimen->combo);
+         }},
+        {u"tree text"_s,
+         [](W &w, const S &t) {
+             QStandardItemModel *model = w.specimen->treeModel;
+             return drawnTreeItem(w.specimen->tree, model->index(1, 0, model->index(0, 0)), t);
+         }},
+        {u"tree selected text"_s,
+         [](W &w, const S &t) {
+             return drawnTreeItem(w.specimen->tree, w.specimen->tree->currentIndex(), t);
+         }},
+        {u"column header text"_s,
+         [](W &w, const S &t) {
+             w.specimen->treeModel->setHorizontalHeaderLabels({t});
+             QHeaderView *header = w.specimen->tree->header();
+             return drawn(header, QRect(0, 0, header->sectionSize(0), header->height()));
+         }},
+        {u"button text"_s,
+         [](W &w, const S &t) { return drawnButton(w.specimen->cancelButton, t, State::Normal); }},
+        {u"default button text"_s,
+         [](W &w, const S &t) { return drawnButton(w.specimen->okButton, t, State::Normal); }},
+        {u"disabled button text"_s,
+         [](W &w, const S &t) {
+             return drawnButton(w.specimen->disabledButton, t, State::Normal);
+         }},
+        {u"Start button text"_s,
+         [](W &w, const S &t) { return drawnButton(w.form->StartButton, t, State::Normal); }},
+        {u"Start button text under the mouse"_s,
+         [](W &w, const S &t) { return drawnButton(w.form->StartButton, t, State::Hovered); }},
+        {u"Start button text pressed"_s,
+         [](W &w, const S &t) { return drawnButton(w.form->StartButton, t, State::Pressed); }},
+        {u"menu bar text"_s, [](W &w, const S &t) { return drawnMenuTitle(*w.form, t, false); }},
+        {u"menu bar text under the mouse"_s,
+         [](W &w, const S &t) { return drawnMenuTitle(*w.form, t, true); }},
+        {u"menu text"_s,
+         [](W &w, const S &t) {
+             w.form->MenuStartGame->setText(t);
+             return drawnItem(w.form->MenuAction, w.form->MenuStartGame, false);
+         }},
+        {u"menu selected text"_s,
+         [](W &w, const S &t) {
+             w.form->MenuStartGame->setText(t);
+             return drawnItem(w.form->MenuAction, w.form->MenuStartGame, true);
+         }},
+        {u"menu disabled text"_s,
+         [](W &w, const S &t) {
+             w.form->MenuQuit->setText(t);
+             w.form->MenuQuit->setEnabled(false);
+             QImage image = drawnItem(w.form->MenuAction, w.form->MenuQuit, false);
+             w.form->MenuQuit->setEnabled(true);
+             return image;
+         }},
+        {u"category button text"_s,
+         [](W &w, const S &t) { return drawnCategory(*w.form, 1, t, State::Normal); }},
+        {u"category button text under the mouse"_s,
+         [](W &w, const S &t) { return drawnCategory(*w.form, 1, t, State::Hovered); }},
+        {u"category button text pressed"_s,
+         [](W &w, const S &t) { return drawnCategory(*w.form, 1, t, State::Pressed); }},
+        {u"category button text checked"_s,
+         [](W &w, const S &t) { return drawnCategory(*w.form, 0, t, State::Normal); }},
+        {u"status bar text"_s, [](W &w, const S &t) { return drawnLabel(w.form->SBVersion, t); }},
+        {u"status box text"_s,
+         [](W &w, const S &t) {
+             QListWidget *box = w.form->GameStatusListBox;
+             box->item(1)->setText(t);
+             return drawn(box->viewport(), box->visualItemRect(box->item(1)));
+         }},
+        {u"parameters field text"_s,
+         [](W &w, const S &t) {
+             w.form->GameParametersEdit->setText(t);
+             return drawn(w.form->GameParametersEdit);
+         }},
+        {u"game list text"_s, [](W &w, const S &t) { return drawnGame(*w.form, 1, 0, t); }},
+        {u"game list selected text, list view"_s,
+         [](W &w, const S &t) { return drawnGame(*w.form, 1, 2, t); }},
+        {u"game list selected text, icons view"_s,
+         [](W &w, const S &t) { return drawnGame(*w.form, 0, 2, t); }},
+        {u"game list selected text, details view"_s,
+         [](W &w, const S &t) { return drawnGame(*w.form, 2, 2, t); }},
+    };
+    return list;
+}
+
+// How far apart two pictures are: the mean over their pixels of the distance
+// between the two colours of each pixel (0 to 441).
+double meanDifference(const QImage &a, const QImage &b)
+{
+    // Parts differ in size from skin to skin (borders, paddings): compared at one size.
+    const QSize size(64, 16);
+    const QImage x = a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            const int dr = qRed(p) - qRed(q), dg = qGreen(p) - qGreen(q), db = qBlue(p) - qBlue(q);
+            sum += std::sqrt(double(dr * dr + dg * dg + db * db));
+        }
+    }
+    return sum / (qint64(x.width()) * x.height());
+}
+
+// Collects the warnings Qt gives while it lives (style sheets that do not parse,
+// unknown properties), except the offscreen platform's notes on what it cannot do.
+class WarningCollector
+{
+public:
+    WarningCollector() { s_messages.clear(), s_previous = qInstallMessageHandler(&collect); }
+    ~WarningCollector() { qInstallMessageHandler(s_previous); }
+    const QStringList &messages() const { return s_messages; }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg &&
+            !text.startsWith(u"This plugin does not support"_s))
+            s_messages << text;
+        s_previous(type, context, text);
+    }
+    static inline QStringList s_messages;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
+class TestSkins : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void everySkinHasALook();
+    void looksApplyWithoutWarnings_data();
+    void looksApplyWithoutWarnings();
+    void namesInAnyCaseUnknownChangeNothing();
+    void defaultGivesBackThePlatformLook();
+    void switchReachesEveryWindow();
+    void lookIsTheSameWhicheverCameBefore_data();
+    void lookIsTheSameWhicheverCameBefore();
+    void textIsReadable_data();
+    void textIsReadable();
+    void measureSeesPoorContrast();
+    void listColoursWin_data();
+    void listColoursWin();
+    void noTwoSkinsAlike();
+    void everyValueOfASkinIsUsed_data();
+    void everyValueOfASkinIsUsed();
+
+private:
+    std::unique_ptr<Windows> m_windows;
+    QString m_platformStyle;
+    QPalette m_platformPalette;
+};
+
+void TestSkins::initTestCase()
+{
+    // Before any skin: the platform's look, which "Default" must give back.
+    m_platformStyle = QApplication::style()->name();
+    m_platformPalette = QApplication::palette();
+    QCOMPARE(AppliedSkin(), u"Default"_s);
+    m_windows = std::make_unique<Windows>();
+}
+
+void TestSkins::cleanup()
+{
+    ApplySkin(u"Default"_s);
+}
+
+void TestSkins::everySkinHasALook()
+{
+    for (const QString &name : themedSkins()) {
+        try {
+            const SkinLook look = LoadSkinLook(name);
+            QVERIFY2(!look.styleSheet.isEmpty(), qPrintable(name));
+        } catch (const KelvaroError &error) {
+            QFAIL(qPrintable(name + u": "_s + error.message()));
+        }
+    }
+    // "Default" is the platform's look; it has no data of its own.
+    QVERIFY_THROWS_EXCEPTION(KelvaroError, LoadSkinLook(u"Default"_s));
+}
+
+void TestSkins::looksApplyWithoutWarnings_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : skinNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestSkins::looksApplyWithoutWarnings()
+{
+    QFETCH(QString, name);
+    WarningCollector warnings;
+    QVERIFY(ApplySkin(name));
+    QCOMPARE(AppliedSkin(), name);
+    // Style sheets are read when the widgets are polished and drawn.
+    m_windows->form->grab();
+    m_windows->specimen->grab();
+    drawnItem(m_windows->form->MenuView, m_windows->form->MenuViewList, true);
+    drawnItem(m_windows->form->TrayMenu, m_windows->form->TrayQuit, true);
+    QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(u'\n')));
+}
+
+void TestSkins::namesInAnyCaseUnknownChangeNothing()
+{
+    QVERIFY(ApplySkin(u"oFFICE2003"_s));
+    QCOMPARE(AppliedSkin(), u"Office2003"_s);
+    const QString sheet = qApp->styleSheet();
+    const QPalette palette = QApplication::palette();
+    QVERIFY(!sheet.isEmpty());
+
+    for (const QString &name : {u"Office"_s, u""_s, u"Office2003 "_s, u"Default2"_s}) {
+        QVERIFY2(!ApplySkin(name), qPrintable(name));
+        QCOMPARE(AppliedSkin(), u"Office2003"_s);
+        QCOMPARE(qApp->styleSheet(), sheet);
+        QCOMPARE(QApplication::palette(), palette);
+    }
+    QVERIFY(ApplySkin(u"DEFAULT"_s));
+    QCOMPARE(AppliedSkin(), u"Default"_s);
+    QVERIFY(qApp->styleSheet().isEmpty());
+}
+
+void TestSkins::defaultGivesBackThePlatformLook()
+{
+    const QImage before = m_windows->form->grab().toImage();
+    QVERIFY(ApplySkin(u"Tristan"_s));
+    QVERIFY(ApplySkin(u"Zezio"_s));
+    QVERIFY(m_windows->form->grab().toImage() != before);
+
+    QVERIFY(ApplySkin(u"Default"_s));
+    QCOMPARE(QApplication::style()->name(), m_platformStyle);
+    QCOMPARE(QApplication::palette(), m_platformPalette);
+    QVERIFY(qApp->styleSheet().isEmpty());
+    // The palette is the desktop's again, not one the program set.
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_SetPalette));
+    QCOMPARE(m_windows->form->grab().toImage(), before);
+}
+
+void TestSkins::switchReachesEveryWindow()
+{
+    SkinSpecimen hidden; // made before the switch, never shown
+    hidden.setFont(probeFont());
+    hidden.resize(m_windows->specimen->size());
+    const QImage platform = hidden.grab().toImage();
+
+    QVERIFY(ApplySkin(u"Roma"_s));
+    SkinSpecimen later; // made after it
+    later.setFont(probeFont());
+    later.resize(hidden.size());
+    const QImage skinned = hidden.grab().toImage();
+    QVERIFY(skinned != platform);
+    QCOMPARE(later.grab().toImage(), skinned);
+
+    // The windows on the screen and the menus take the skin's palette at once.
+    const QPalette roma = LoadSkinLook(u"Roma"_s).palette;
+    // Links too, which a label colours when it is given its text.
+    const QImage link = hidden.link->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int linkPixels = 0;
+    for (int y = 0; y < link.height(); ++y)
+        for (int x = 0; x < link.width(); ++x)
+            linkPixels += QColor(link.pixel(x, y)) == roma.color(QPalette::Link) ? 1 : 0;
+    QVERIFY2(linkPixels > 10, qPrintable(QString::number(linkPixels)));
+
+    for (const QWidget *window :
+         {static_cast<QWidget *>(m_windows->form.get()),
+          static_cast<QWidget *>(m_windows->specimen.get()), static_cast<QWidget *>(&hidden)})
+        QCOMPARE(window->palette().color(QPalette::Window), roma.color(QPalette::Window));
+    for (const QWidget *widget :
+         {static_cast<QWidget *>(m_windows->form->TrayParametersField),
+          static_cast<QWidget *>(m_windows->form->GameListView->activeView()),
+          static_cast<QWidget *>(hidden.tree)})
+        QCOMPARE(widget->palette().color(QPalette::Highlight), roma.color(QPalette::Highlight));
+}
+
+void TestSkins::lookIsTheSameWhicheverCameBefore_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("light after dark") << u"Whidbey"_s << u"Zezio"_s;
+    QTest::newRow("dark after light") << u"SentimoX"_s << u"Xito"_s;
+    QTest::newRow("flat after bevelled") << u"OfficeK"_s << u"OfficeC"_s;
+    QTest::newRow("Default after a skin") << u"Default"_s << u"Stripes"_s;
+}
+
+void TestSkins::lookIsTheSameWhicheverCameBefore()
+{
+    // No colour of one skin stays behind in the next: the windows look as they do
+    // when the skin is the first one chosen.
+    QFETCH(QString, skin);
+    QFETCH(QString, before);
+    const auto pictures = [this] {
+        QList<QImage> result{m_windows->form->grab().toImage(),
+                             m_windows->specimen->grab().toImage(),
+                             drawnItem(m_windows->form->TrayMenu, m_windows->form->TrayQuit, true)};
+        return result;
+    };
+    QVERIFY(ApplySkin(u"Default"_s));
+    QVERIFY(ApplySkin(skin));
+    const QList<QImage> first = pictures();
+    QVERIFY(ApplySkin(before));
+    QVERIFY(ApplySkin(skin));
+    const QList<QImage> after = pictures();
+    for (qsizetype i = 0; i < first.size(); ++i)
+        QVERIFY2(first[i] == after[i], qPrintable(QString::number(i)));
+}
+
+void TestSkins::textIsReadable_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<int>("role");
+    for (const QString &skin : themedSkins()) {
+        for (int role = 0; role < roles().size(); ++role)
+            QTest::addRow("%s, %s", qPrintable(skin), qPrintable(roles()[role].name))
+                << skin << role;
+    }
+}
+
+void TestSkins::textIsReadable()
+{
+    QFETCH(QString, skin);
+    QFETCH(int, role);
+    QVERIFY(ApplySkin(skin));
+    const Probe &draw = roles()[role].draw;
+    const QImage withBlanks = draw(*m_windows, Blanks);
+    const QImage withText = draw(*m_windows, Text);
+    const TextContrast contrast = MeasureTextContrast(withText, withBlanks);
+
+    QVERIFY2(contrast.glyphPixels > 20,
+             qPrintable(u"%1, %2: no text drawn (%3 pixels)"_s.arg(skin, roles()[role].name)
+                            .arg(contrast.glyphPixels)));
+    QVERIFY2(contrast.ratio >= 4.5,
+             qPrintable(u"%1, %2: contrast %3:1, %4 on %5"_s.arg(skin, roles()[role].name)
+                            .arg(contrast.ratio, 0, 'f', 2)
+                            .arg(contrast.text.name(), contrast.background.name())));
+}
+
+void TestSkins::measureSeesPoorContrast()
+{
+    // The measurement itself: grey on grey is found out, black on white is not.
+    QLabel label;
+    label.setFont(probeFont());
+    label.setStyleSheet(u"QLabel { background: #909090; color: #606060; }"_s);
+    label.setText(Text);
+    label.resize(label.sizeHint());
+    const QImage poorText = label.grab().toImage();
+    label.setText(Blanks);
+    const TextContrast poor = MeasureTextContrast(poorText, label.grab().toImage());
+    QVERIFY(poor.glyphPixels > 20);
+    QCOMPARE(poor.text.name(), u"#606060"_s);
+    QCOMPARE(poor.background.name(), u"#909090"_s);
+    QVERIFY(poor.ratio < 2);
+
+    label.setStyleSheet(u"QLabel { background: white; color: black; }"_s);
+    label.setText(Text);
+    const QImage goodText = label.grab().toImage();
+    label.setText(Blanks);
+    QCOMPARE(MeasureTextContrast(goodText, label.grab().toImage()).ratio, 21.0);
+}
+
+void TestSkins::listColoursWin_data()
+{
+    QTest::addColumn<QString>("skin");
+    for (const QString &skin : skinNames())
+        QTest::newRow(qPrintable(skin)) << skin;
+}
+
+void TestSkins::listColoursWin()
+{
+    QFETCH(QString, skin);
+    // The user's list colours, set on the controls as the settings set them.
+    const QColor background(0x20, 0x40, 0x30);
+    const QColor text(0xf0, 0xe0, 0xa0);
+    TKVMainForm &form = *m_windows->form;
+    SkinSpecimen &specimen = *m_windows->specimen;
+    const QList<QWidget *> controls{form.GameListView, form.GameStatusListBox,
+                                    form.GameParametersEdit, specimen.edit, specimen.tree};
+    QList<QPalette> saved;
+    for (QWidget *control : controls) {
+        saved << control->palette();
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Base, background);
+        palette.setColor(QPalette::Text, text);
+        control->setPalette(palette);
+    }
+    const auto restore = qScopeGuard([&] {
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            controls[i]->setPalette(saved[i]);
+    });
+
+    QVERIFY(ApplySkin(skin));
+    const QStringList probes{u"game list text"_s, u"status box text"_s, u"parameters field text"_s,
+                             u"edit text"_s, u"tree text"_s};
+    for (const QString &roleName : probes) {
+        const auto role = std::find_if(roles().cbegin(), roles().cend(),
+                                       [&](const Role &r) { return r.name == roleName; });
+        QVERIFY(role != roles().cend());
+        const QImage withBlanks = role->draw(*m_windows, Blanks);
+        const TextContrast drawnText =
+            MeasureTextContrast(role->draw(*m_windows, Text), withBlanks);
+        QVERIFY2(drawnText.glyphPixels > 20, qPrintable(roleName));
+        // The glyphs in the text colour, on the background colour wherever they stand.
+        QVERIFY2(drawnText.text == text && drawnText.background == background,
+                 qPrintable(u"%1: %2 on %3"_s.arg(roleName, drawnText.text.name(),
+                                                  drawnText.background.name())));
+    }
+}
+
+void TestSkins::noTwoSkinsAlike()
+{
+    // What a user tells skins apart by: the bars, the buttons, the menus and the
+    // selection, each compared as drawn.
+    TKVMainForm &form = *m_windows->form;
+    form.GameListView->setViewMode(1);
+    struct Signature
+    {
+        QString skin;
+        QList<QImage> parts;
+    };
+    QList<Signature> signatures;
+    for (const QString &skin : skinNames()) {
+        QVERIFY(ApplySkin(skin));
+        QAbstractItemView *view = form.GameListView->activeView();
+        signatures << Signature{
+            skin,
+            {
+                drawn(form.MainMenuToolbar),
+                drawn(form.GameCatToolbar),
+                drawn(form.GameCatToolbar->buttonWidget(0)),
+                drawn(form.StartButton),
+                drawn(form.StatusBar),
+                drawn(form.MainPanel, QRect(0, 0, form.MainPanel->width(), 6)),
+                drawn(view->viewport(), view->visualRect(view->model()->index(2, 0))),
+                drawnItem(form.MenuAction, form.MenuStartGame, true),
+                drawnItem(form.MenuAction, form.MenuOpenDir, false),
+            }};
+    }
+    // Alike: fewer than three of the parts clearly apart.
+    for (qsizetype i = 0; i < signatures.size(); ++i) {
+        for (qsizetype j = i + 1; j < signatures.size(); ++j) {
+            QStringList apart;
+            int distinct = 0;
+            for (qsizetype part = 0; part < signatures[i].parts.size(); ++part) {
+                const double d =
+                    meanDifference(signatures[i].parts[part], signatures[j].parts[part]);
+                apart << QString::number(d, 'f', 0);
+                distinct += d > 30 ? 1 : 0;
+            }
+            QVERIFY2(distinct >= 3,
+                     qPrintable(u"%1 and %2 look alike; their parts are %3 apart"_s.arg(
+                         signatures[i].skin, signatures[j].skin, apart.join(u", "_s))));
+        }
+    }
+}
+
+void TestSkins::everyValueOfASkinIsUsed_data()
+{
+    QTest::addColumn<QString>("skin");
+    for (const QString &skin : themedSkins())
+        QTest::newRow(qPrintable(skin)) << skin;
+}
+
+void TestSkins::everyValueOfASkinIsUsed()
+{
+    // A value that nothing names is a misspelt one, and the look it meant is missing.
+    QFETCH(QString, skin);
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString sheet = read(u":/ui/skins/skin.qss"_s);
+    const QString defaults = read(u":/ui/skins/skin.defaults"_s);
+    const QString own = read(u":/ui/skins/%1.skin"_s.arg(skin));
+    QVERIFY(!sheet.isEmpty() && !own.isEmpty());
+    const SkinFile file = ParseSkinFile(own);
+    for (auto value = file.values.cbegin(); value != file.values.cend(); ++value) {
+        const QString reference = u'@' + value.key();
+        const auto named = [&](const QString &text) {
+            for (qsizetype at = text.indexOf(reference); at >= 0;
+                 at = text.indexOf(reference, at + 1)) {
+                const qsizetype end = at + reference.size();
+                if (end >= text.size() || !(text.at(end).isLetterOrNumber() ||
+                                            text.at(end) == u'-' || text.at(end) == u'_'))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(named(sheet) || named(defaults) || named(own),
+                 qPrintable(u"%1: nothing names %2"_s.arg(skin, reference)));
+    }
+}
+
+KELVARO_TEST_MAIN(TestSkins)
+#include "tst_skins.moc"
