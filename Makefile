@@ -57,6 +57,11 @@ fuzz: bootstrap
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	        -print_final_stats=1 $$corpus $$seeds; done
 
+# The gallery of skins in docs/skins/: Kelvaro started once per skin under Xvfb.
+screenshots: build
+	@scripts/bootstrap xvfb xauth icewm xdotool imagemagick
+	scripts/screenshots $(BUILD)/release/src/kelvaro docs/skins
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
