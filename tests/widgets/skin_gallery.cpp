@@ -1,10 +1,13 @@
-// Not a test: draws the main window, two of its menus and a dialog of every control in
-// each skin into "<directory>/<Skin>.png", for looking at skins while making them.
+// Not a test: draws the main window, three of its menus, the Add Entry dialog and a
+// dialog of every kind of control in each skin into "<directory>/<Skin>.png", for
+// looking at skins while making them.
 //
 //   skin_gallery <directory> [skin ...]
 //
 // Run it on the offscreen platform; without skin names it draws all of them.
 
+#include "app/Startup.h"
+#include "editors/KVAddUnit.h"
 #include "mainwindow/CategoryBar.h"
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
@@ -61,11 +64,17 @@ int main(int argc, char *argv[])
     if (!WriteSpecimenCatalogue(programDir))
         return 1;
     FakePrompter prompter;
-    TKVMainForm form(prompter, TKVMainForm::Setup{programDir, std::nullopt});
-    form.readGameLists();
+    StartupOptions options;
+    options.programDir = programDir;
+    options.exitApplication = [](int) {};
+    KelvaroProgram program(prompter, options);
+    program.start();
+    TKVMainForm &form = *program.mainForm();
     form.resize(300, 420);
-    form.show();
     form.GameListView->selectRow(2);
+    TKVAddForm &add = *program.addForm();
+    add.prepareForShow();
+    add.show();
     SkinSpecimen specimen;
     specimen.show();
 
@@ -74,6 +83,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "no skin %s\n", qPrintable(name));
             continue;
         }
+        // As the main window has the dialog do when the skin changes while it is open.
+        add.TakeMainFormColors();
         QCoreApplication::processEvents();
         // The second category button under the mouse.
         if (QToolButton *hovered = form.GameCatToolbar->buttonWidget(1))
@@ -83,13 +94,14 @@ int main(int argc, char *argv[])
         const QImage view = menuPicture(form.MenuView, form.MenuViewDetails);
         const QImage popup = menuPicture(form.TrayMenu, form.TrayQuit);
         const QImage dialog = specimen.grab().toImage();
+        const QImage addEntry = add.grab().toImage();
 
         const int menusWidth = std::max({action.width(), view.width(), popup.width()});
         const int gap = 12;
         QImage sheet(
-            window.width() + menusWidth + dialog.width() + 4 * gap,
+            window.width() + menusWidth + dialog.width() + addEntry.width() + 5 * gap,
             std::max({window.height(), action.height() + view.height() + popup.height() + 2 * gap,
-                      dialog.height()}) +
+                      dialog.height(), addEntry.height()}) +
                 2 * gap,
             QImage::Format_RGB32);
         sheet.fill(QColor(0x80, 0x80, 0x80));
@@ -100,6 +112,7 @@ int main(int argc, char *argv[])
         painter.drawImage(menusX, action.height() + 2 * gap, view);
         painter.drawImage(menusX, action.height() + view.height() + 3 * gap, popup);
         painter.drawImage(menusX + menusWidth + gap, gap, dialog);
+        painter.drawImage(menusX + menusWidth + dialog.width() + 2 * gap, gap, addEntry);
         painter.end();
         sheet.save(QDir(out).filePath(name + u".png"_s));
         if (QToolButton *hovered = form.GameCatToolbar->buttonWidget(1))
