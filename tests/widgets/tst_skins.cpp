@@ -393,6 +393,7 @@ private Q_SLOTS:
     void namesInAnyCaseUnknownChangeNothing();
     void defaultGivesBackThePlatformLook();
     void switchReachesEveryWindow();
+    void switchDrawsNothingHalfway();
     void lookIsTheSameWhicheverCameBefore_data();
     void lookIsTheSameWhicheverCameBefore();
     void textIsReadable_data();
@@ -412,6 +413,9 @@ private:
 
 void TestSkins::initTestCase()
 {
+    // A platform style other than Fusion, as most desktops have, so that switching
+    // changes the style both ways.
+    QApplication::setStyle(u"Windows"_s);
     // Before any skin: the platform's look, which "Default" must give back.
     m_platformStyle = QApplication::style()->name();
     m_platformPalette = QApplication::palette();
@@ -482,11 +486,15 @@ void TestSkins::defaultGivesBackThePlatformLook()
 {
     const QImage before = m_windows->form->grab().toImage();
     QVERIFY(ApplySkin(u"Tristan"_s));
+    // The skins draw with Fusion (its scroll bars are 14 pixels wide, the Windows
+    // style's 16).
+    QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent), 14);
     QVERIFY(ApplySkin(u"Zezio"_s));
     QVERIFY(m_windows->form->grab().toImage() != before);
 
     QVERIFY(ApplySkin(u"Default"_s));
     QCOMPARE(QApplication::style()->name(), m_platformStyle);
+    QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent), 16);
     QCOMPARE(QApplication::palette(), m_platformPalette);
     QVERIFY(qApp->styleSheet().isEmpty());
     // The palette is the desktop's again, not one the program set.
@@ -509,6 +517,14 @@ void TestSkins::switchReachesEveryWindow()
     QVERIFY(skinned != platform);
     QCOMPARE(later.grab().toImage(), skinned);
 
+    // The category bar measures its buttons again: each as wide as the skin draws it.
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+    for (int i = 0; i < m_windows->form->GameCatToolbar->shownButtonCount(); ++i) {
+        const QToolButton *button = m_windows->form->GameCatToolbar->buttonWidget(i);
+        QCOMPARE(button->width(), button->sizeHint().width());
+    }
+
     // The windows on the screen and the menus take the skin's palette at once.
     const QPalette roma = LoadSkinLook(u"Roma"_s).palette;
     // Links too, which a label colours when it is given its text.
@@ -530,6 +546,33 @@ void TestSkins::switchReachesEveryWindow()
         QCOMPARE(widget->palette().color(QPalette::Highlight), roma.color(QPalette::Highlight));
 }
 
+void TestSkins::switchDrawsNothingHalfway()
+{
+    // No window is drawn while the style, the palette and the style sheet change one
+    // after the other: what the user sees goes from one skin to the next in one step.
+    class PaintCounter : public QObject
+    {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+    qApp->installEventFilter(&counter);
+    for (const QString &skin : {u"Aluminum"_s, u"Zezio"_s, u"Default"_s, u"OfficeC"_s}) {
+        QVERIFY(ApplySkin(skin));
+        QCOMPARE(counter.paints, 0);
+    }
+    // Drawn when the event loop next runs.
+    m_windows->form->update();
+    QTRY_VERIFY(counter.paints > 0);
+    qApp->removeEventFilter(&counter);
+}
+
 void TestSkins::lookIsTheSameWhicheverCameBefore_data()
 {
     QTest::addColumn<QString>("skin");
@@ -547,6 +590,9 @@ void TestSkins::lookIsTheSameWhicheverCameBefore()
     QFETCH(QString, skin);
     QFETCH(QString, before);
     const auto pictures = [this] {
+        // The layouts take the skin's sizes as the event loop would before drawing.
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
         QList<QImage> result{m_windows->form->grab().toImage(),
                              m_windows->specimen->grab().toImage(),
                              drawnItem(m_windows->form->TrayMenu, m_windows->form->TrayQuit, true)};
@@ -558,8 +604,9 @@ void TestSkins::lookIsTheSameWhicheverCameBefore()
     QVERIFY(ApplySkin(before));
     QVERIFY(ApplySkin(skin));
     const QList<QImage> after = pictures();
-    for (qsizetype i = 0; i < first.size(); ++i)
+    for (qsizetype i = 0; i < first.size(); ++i) {
         QVERIFY2(first[i] == after[i], qPrintable(QString::number(i)));
+    }
 }
 
 void TestSkins::textIsReadable_data()
