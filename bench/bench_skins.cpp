@@ -10,6 +10,7 @@
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
 #include "platform/Prompter.h"
+#include "platform/ShellLauncher.h"
 #include "widgets/Skins.h"
 
 #include <QApplication>
@@ -44,6 +45,12 @@ public:
     std::optional<QColor> chooseColor(QObject *, const QColor &) override { return {}; }
 };
 
+class SilentLauncher : public ShellLauncher
+{
+public:
+    bool execute(const Request &) override { return true; }
+};
+
 // The root list holds a few games and ten categories; "Category 0" holds 1,000 games.
 void writeCatalogue(const QString &dir)
 {
@@ -76,7 +83,7 @@ struct Program
         StartupOptions options;
         options.programDir = dir.path() + u'/';
         options.exitApplication = [](int) {};
-        program = std::make_unique<KelvaroProgram>(prompter, options);
+        program = std::make_unique<KelvaroProgram>(prompter, launcher, options);
         program->start();
         TKVMainForm &main = *program->mainForm();
         main.GameCatToolbar->click(1);
@@ -94,6 +101,7 @@ struct Program
 
     QTemporaryDir dir;
     SilentPrompter prompter;
+    SilentLauncher launcher;
     std::unique_ptr<KelvaroProgram> program;
 };
 

@@ -12,6 +12,7 @@
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
 #include "support/FakePrompter.h"
+#include "support/FakeShellLauncher.h"
 #include "support/SkinSpecimen.h"
 #include "widgets/Skins.h"
 
@@ -67,7 +68,8 @@ int main(int argc, char *argv[])
     StartupOptions options;
     options.programDir = programDir;
     options.exitApplication = [](int) {};
-    KelvaroProgram program(prompter, options);
+    FakeShellLauncher launcher;
+    KelvaroProgram program(prompter, launcher, options);
     program.start();
     TKVMainForm &form = *program.mainForm();
     form.resize(300, 420);

@@ -9,6 +9,7 @@
 #include "mainwindow/KVMainUnit.h"
 #include "platform/KelvaroError.h"
 #include "support/FakePrompter.h"
+#include "support/FakeShellLauncher.h"
 #include "support/SkinSpecimen.h"
 #include "support/TestMain.h"
 #include "support/TextContrast.h"
@@ -92,7 +93,8 @@ struct Windows
     {
         programDir = dir.path() + u'/';
         WriteSpecimenCatalogue(programDir);
-        form = std::make_unique<TKVMainForm>(prompter, TKVMainForm::Setup{programDir, {}});
+        form =
+            std::make_unique<TKVMainForm>(prompter, launcher, TKVMainForm::Setup{programDir, {}});
         form->readGameLists();
         form->setFont(probeFont());
         for (QWidget *popup :
@@ -110,6 +112,7 @@ struct Windows
     QTemporaryDir dir;
     QString programDir;
     FakePrompter prompter;
+    FakeShellLauncher launcher;
     std::unique_ptr<TKVMainForm> form;
     std::unique_ptr<SkinSpecimen> specimen;
 };
