@@ -11,12 +11,12 @@
 #include "mainwindow/KVMainUnit.h"
 #include "platform/Prompter.h"
 #include "platform/ShellLauncher.h"
+#include "settings/SkinSwitcher.h"
 #include "widgets/Skins.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -107,32 +107,25 @@ struct Program
 
 Program *program = nullptr;
 
-QStringList skinNames()
-{
-    QStringList names{u"Default"_s};
-    for (const QString &file : QDir(u":/ui/skins"_s).entryList({u"*.skin"_s}))
-        names << QFileInfo(file).completeBaseName();
-    return names;
-}
-
+// A switch as the "&Skin" submenu makes it: through the main window's skin switcher.
 // Argument 1: through every skin in turn, "Default" (the platform's own style) among
 // them; 0: back and forth between two skins over the same style.
 void BM_SwitchSkin(benchmark::State &state)
 {
-    const QStringList names =
-        state.range(0) ? skinNames() : QStringList{u"Office2003"_s, u"NexosX"_s};
+    TKVMainForm &main = *program->program->mainForm();
+    const QStringList names = state.range(0) ? TSkinSwitcher::registeredNames()
+                                             : QStringList{u"Office2003"_s, u"NexosX"_s};
     qsizetype next = 0;
     for (auto _ : state) {
         next = (next + 1) % names.size();
-        if (!ApplySkin(names[next])) {
-            state.SkipWithError("a skin did not apply");
-            break;
-        }
+        main.KVSkin->setSkin(names[next]);
         program->settle();
     }
-    if (program->program->mainForm()->GameListView->model()->rowCount() != 1000)
+    if (AppliedSkin() != names[next])
+        state.SkipWithError("the skin was not applied");
+    if (main.GameListView->model()->rowCount() != 1000)
         state.SkipWithError("the category of 1,000 games was not shown");
-    ApplySkin(u"Default"_s);
+    main.KVSkin->setSkin(u"Default"_s);
 }
 BENCHMARK(BM_SwitchSkin)->ArgName("all")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

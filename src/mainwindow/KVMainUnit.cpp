@@ -97,8 +97,13 @@ TKVMainForm::TKVMainForm(Prompter &prompter, ShellLauncher &launcher, Setup setu
         m_settings = m_ownSettings.get();
     }
     KVSkin = new TSkinSwitcher(this);
-    connect(KVSkin, &TSkinSwitcher::skinChanged, this,
-            [](const QString &name) { ApplySkin(name); });
+    connect(KVSkin, &TSkinSwitcher::skinChanged, this, [this](const QString &name) {
+        // Every window takes the skin's look; this window's palette change gives the
+        // list its colours anew (changeEvent), and an open Add Entry window takes them.
+        ApplySkin(name);
+        if (m_addForm && m_addForm->isVisible())
+            m_addForm->TakeMainFormColors();
+    });
     TrayIcon = new TNotificationIcon(std::move(setup.notificationAreaAvailable), this);
     connect(TrayIcon, &TNotificationIcon::restoreRequested, this,
             Guarded(m_prompter, [this] { TrayRestoreClick(); }));

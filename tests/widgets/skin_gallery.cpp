@@ -11,10 +11,10 @@
 #include "mainwindow/CategoryBar.h"
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
+#include "settings/SkinSwitcher.h"
 #include "support/FakePrompter.h"
 #include "support/FakeShellLauncher.h"
 #include "support/SkinSpecimen.h"
-#include "widgets/Skins.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,11 +54,8 @@ int main(int argc, char *argv[])
     QStringList names;
     for (int i = 2; i < argc; ++i)
         names << QString::fromLocal8Bit(argv[i]);
-    if (names.isEmpty()) {
-        names << u"Default"_s;
-        for (const QString &file : QDir(u":/ui/skins"_s).entryList({u"*.skin"_s}))
-            names << QFileInfo(file).completeBaseName();
-    }
+    if (names.isEmpty())
+        names = TSkinSwitcher::menuOrder();
 
     QTemporaryDir dir;
     const QString programDir = dir.path() + u'/';
@@ -81,12 +78,11 @@ int main(int argc, char *argv[])
     specimen.show();
 
     for (const QString &name : names) {
-        if (!ApplySkin(name)) {
+        // As the "&Skin" submenu switches.
+        if (!form.KVSkin->setSkin(name)) {
             std::fprintf(stderr, "no skin %s\n", qPrintable(name));
             continue;
         }
-        // As the main window has the dialog do when the skin changes while it is open.
-        add.TakeMainFormColors();
         QCoreApplication::processEvents();
         // The second category button under the mouse.
         if (QToolButton *hovered = form.GameCatToolbar->buttonWidget(1))

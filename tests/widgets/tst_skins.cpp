@@ -2,12 +2,16 @@
 // in every role, the user's list colours survive it, it reaches every window, no two
 // looks are alike, and "Default" gives back the platform's look exactly.
 
+#include "app/Startup.h"
 #include "catalogue/GameClasses.h"
+#include "editors/KVAddUnit.h"
 #include "mainwindow/CategoryBar.h"
 #include "mainwindow/GameListModel.h"
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
 #include "platform/KelvaroError.h"
+#include "settings/MemorySettingsStore.h"
+#include "settings/SkinSwitcher.h"
 #include "support/FakePrompter.h"
 #include "support/FakeShellLauncher.h"
 #include "support/SkinSpecimen.h"
@@ -27,6 +31,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -56,16 +61,7 @@ const QString Blanks = u"|    |"_s;
 // The registered skin names, "Default" first.
 const QStringList &skinNames()
 {
-    static const QStringList names{
-        u"Default"_s,    u"Aluminum"_s, u"Stripes"_s,  u"OfficeXP"_s,
-        u"Athen"_s,      u"Dream"_s,    u"Eos"_s,      u"Miranda"_s,
-        u"Monai"_s,      u"MonaiXP"_s,  u"Nexos2"_s,   u"Nexos3"_s,
-        u"Nexos4"_s,     u"Nexos5"_s,   u"NexosX"_s,   u"Office11Adaptive"_s,
-        u"Office2003"_s, u"OfficeC"_s,  u"OfficeK"_s,  u"Relifer"_s,
-        u"Roma"_s,       u"SentimoX"_s, u"Tristan2"_s, u"Tristan"_s,
-        u"Whidbey"_s,    u"Xito"_s,     u"Zezio"_s,
-    };
-    return names;
+    return TSkinSwitcher::registeredNames();
 }
 
 // Every skin but "Default", whose look is the platform's and not ours to judge.
@@ -85,17 +81,21 @@ QFont probeFont()
     return font;
 }
 
-// The main window on a small catalogue, a game selected, and a dialog of every kind
-// of control, all in the probe font.
+// The program's windows on a small catalogue (its settings in memory), a game
+// selected, and a dialog of every kind of control, all in the probe font.
 struct Windows
 {
     Windows()
     {
         programDir = dir.path() + u'/';
         WriteSpecimenCatalogue(programDir);
-        form =
-            std::make_unique<TKVMainForm>(prompter, launcher, TKVMainForm::Setup{programDir, {}});
-        form->readGameLists();
+        StartupOptions options;
+        options.programDir = programDir;
+        options.settings = store.get();
+        options.exitApplication = [](int) {};
+        program = std::make_unique<KelvaroProgram>(prompter, launcher, options);
+        program->start();
+        form = program->mainForm();
         form->setFont(probeFont());
         for (QWidget *popup :
              {static_cast<QWidget *>(form->MenuAction), static_cast<QWidget *>(form->TrayMenu),
@@ -104,6 +104,10 @@ struct Windows
         form->resize(360, 460);
         form->show();
         form->GameListView->selectRow(2);
+        // The Add Entry window open beside it, as a user may keep it.
+        TKVAddForm *add = program->addForm();
+        add->setFont(probeFont());
+        add->show();
         specimen = std::make_unique<SkinSpecimen>();
         specimen->setFont(probeFont());
         specimen->show();
@@ -111,9 +115,11 @@ struct Windows
 
     QTemporaryDir dir;
     QString programDir;
+    std::unique_ptr<MemorySettingsStore> store = MemorySettingsStore::withDefaults();
     FakePrompter prompter;
     FakeShellLauncher launcher;
-    std::unique_ptr<TKVMainForm> form;
+    std::unique_ptr<KelvaroProgram> program;
+    TKVMainForm *form = nullptr;
     std::unique_ptr<SkinSpecimen> specimen;
 };
 
@@ -121,6 +127,8 @@ struct Windows
 // with everything around and behind it.
 QImage drawn(QWidget *widget, QRect rect = {})
 {
+    // Layouts settle as they do before the event loop draws.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QWidget *window = widget->window();
     if (!rect.isValid())
         rect = widget->rect();
@@ -245,6 +253,12 @@ const QList<Role> &roles()
          [](W &w, const S &t) {
              w.specimen->edit->setText(t);
              return drawn(w.specimen->edit);
+         }},
+        {u"Add Entry field text"_s,
+         [](W &w, const S &t) {
+             QLineEdit *edit = w.program->addForm()->NameEdit;
+             edit->setText(t);
+             return drawn(edit);
          }},
         {u"placeholder text"_s,
          [](W &w, const S &t) {
@@ -404,6 +418,7 @@ private Q_SLOTS:
     void measureSeesPoorContrast();
     void listColoursWin_data();
     void listColoursWin();
+    void skinMenuRecoloursTheLists();
     void noTwoSkinsAlike();
     void everyValueOfASkinIsUsed_data();
     void everyValueOfASkinIsUsed();
@@ -428,6 +443,7 @@ void TestSkins::initTestCase()
 
 void TestSkins::cleanup()
 {
+    m_windows->form->KVSkin->setSkin(u"Default"_s);
     ApplySkin(u"Default"_s);
 }
 
@@ -539,7 +555,7 @@ void TestSkins::switchReachesEveryWindow()
     QVERIFY2(linkPixels > 10, qPrintable(QString::number(linkPixels)));
 
     for (const QWidget *window :
-         {static_cast<QWidget *>(m_windows->form.get()),
+         {static_cast<QWidget *>(m_windows->form),
           static_cast<QWidget *>(m_windows->specimen.get()), static_cast<QWidget *>(&hidden)})
         QCOMPARE(window->palette().color(QPalette::Window), roma.color(QPalette::Window));
     for (const QWidget *widget :
@@ -675,29 +691,44 @@ void TestSkins::listColoursWin_data()
 void TestSkins::listColoursWin()
 {
     QFETCH(QString, skin);
-    // The user's list colours, set on the controls as the settings set them.
     const QColor background(0x20, 0x40, 0x30);
     const QColor text(0xf0, 0xe0, 0xa0);
     TKVMainForm &form = *m_windows->form;
+    TKVAddForm &add = *m_windows->program->addForm();
     SkinSpecimen &specimen = *m_windows->specimen;
-    const QList<QWidget *> controls{form.GameListView, form.GameStatusListBox,
-                                    form.GameParametersEdit, specimen.edit, specimen.tree};
+
+    // The user's list colours and the skin, as the settings keep them, read at start.
+    QMap<QString, QString> &stored = m_windows->store->values;
+    stored[u"ListColor"_s] = u"$00304020"_s;
+    stored[u"ListTextColor"_s] = u"$00A0E0F0"_s;
+    stored[u"KVSkin"_s] = skin;
+    // The fields of the other editor, in the colours as the Add Entry window takes them.
+    const QList<QWidget *> editorFields{specimen.edit, specimen.tree};
     QList<QPalette> saved;
-    for (QWidget *control : controls) {
-        saved << control->palette();
-        QPalette palette = control->palette();
+    for (QWidget *field : editorFields) {
+        saved << field->palette();
+        QPalette palette = field->palette();
         palette.setColor(QPalette::Base, background);
         palette.setColor(QPalette::Text, text);
-        control->setPalette(palette);
+        field->setPalette(palette);
     }
     const auto restore = qScopeGuard([&] {
-        for (qsizetype i = 0; i < controls.size(); ++i)
-            controls[i]->setPalette(saved[i]);
+        stored[u"ListColor"_s] = u"clWindow"_s;
+        stored[u"ListTextColor"_s] = u"clWindowText"_s;
+        stored[u"KVSkin"_s] = u"Default"_s;
+        form.LoadSettings();
+        for (qsizetype i = 0; i < editorFields.size(); ++i)
+            editorFields[i]->setPalette(saved[i]);
     });
+    form.LoadSettings();
+    QCOMPARE(AppliedSkin(), skin);
+    // Opened again, it takes the list colours.
+    add.hide();
+    add.show();
 
-    QVERIFY(ApplySkin(skin));
-    const QStringList probes{u"game list text"_s, u"status box text"_s, u"parameters field text"_s,
-                             u"edit text"_s, u"tree text"_s};
+    const QStringList probes{
+        u"game list text"_s,       u"status box text"_s, u"parameters field text"_s,
+        u"Add Entry field text"_s, u"edit text"_s,       u"tree text"_s};
     for (const QString &roleName : probes) {
         const auto role = std::find_if(roles().cbegin(), roles().cend(),
                                        [&](const Role &r) { return r.name == roleName; });
@@ -710,6 +741,29 @@ void TestSkins::listColoursWin()
         QVERIFY2(drawnText.text == text && drawnText.background == background,
                  qPrintable(u"%1: %2 on %3"_s.arg(roleName, drawnText.text.name(),
                                                   drawnText.background.name())));
+    }
+}
+
+void TestSkins::skinMenuRecoloursTheLists()
+{
+    // With the list colours at their defaults (the system's window colours), the list
+    // and the fields take the colours of each skin chosen in the "&Skin" submenu, the
+    // Add Entry window's fields too while it is open.
+    TKVMainForm &form = *m_windows->form;
+    TKVAddForm &add = *m_windows->program->addForm();
+    QVERIFY(add.isVisible());
+    for (const QString &skin : {u"NexosX"_s, u"Whidbey"_s, u"Zezio"_s, u"Default"_s}) {
+        form.findChild<QAction *>(u"MenuSkin"_s + skin)->trigger();
+        QCOMPARE(form.KVSkin->currentName(), skin);
+        QCOMPARE(AppliedSkin(), skin);
+        const QPalette palette = QApplication::palette();
+        for (const QWidget *field : {static_cast<QWidget *>(form.GameListView->activeView()),
+                                     static_cast<QWidget *>(form.GameStatusListBox),
+                                     static_cast<QWidget *>(form.GameParametersEdit),
+                                     static_cast<QWidget *>(add.NameEdit)}) {
+            QCOMPARE(field->palette().color(QPalette::Base), palette.color(QPalette::Base));
+            QCOMPARE(field->palette().color(QPalette::Text), palette.color(QPalette::Text));
+        }
     }
 }
 
