@@ -8,6 +8,7 @@
 #include "platform/KelvaroError.h"
 #include "platform/PathResolver.h"
 #include "platform/Prompter.h"
+#include "platform/SafeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,20 +121,40 @@ struct ListReader::Data
 
     // A missing file is an empty list. A file that exists but cannot be read (a
     // directory in its place, no permission) is an error: read as empty, it would be
-    // overwritten with nothing by the next save of the catalogue.
+    // overwritten with nothing by the next save of the catalogue. Only a regular file
+    // is read at all: a named pipe in a list file's place would block the read forever.
     static IniReader load(const QString &path, qint64 &bytesRead)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (!file.exists())
-                return IniReader();
-            throw KelvaroError(file.errorString());
+        QFile file;
+        SafeFiles::Kind kind = SafeFiles::Kind::Missing;
+        QString error;
+        switch (SafeFiles::openRegular(file, path, &kind, &error)) {
+        case SafeFiles::OpenResult::Missing:
+            return IniReader();
+        case SafeFiles::OpenResult::NotRegular:
+            throw KelvaroError(u"The list file is "_s + SafeFiles::describe(kind) +
+                               u", not a regular file"_s);
+        case SafeFiles::OpenResult::Failed:
+            throw KelvaroError(error);
+        case SafeFiles::OpenResult::Opened:
+            break;
         }
-        std::optional<IniReader> reader = IniReader::read(file);
+        if (file.size() > IniReader::MaxFileSize)
+            throw tooLarge(file.size());
+        bool grewTooLarge = false; // while it was read
+        std::optional<IniReader> reader = IniReader::read(file, &grewTooLarge);
         if (!reader)
-            throw KelvaroError(file.errorString());
+            throw grewTooLarge ? tooLarge(file.pos()) : KelvaroError(file.errorString());
         bytesRead = file.pos();
         return std::move(*reader);
+    }
+
+    static KelvaroError tooLarge(qint64 bytes)
+    {
+        constexpr qint64 MB = 1024 * 1024;
+        return KelvaroError(u"The list file is too large (%1 MB; a list file may hold %2 MB)"_s
+                                .arg((bytes + MB - 1) / MB)
+                                .arg(IniReader::MaxFileSize / MB));
     }
 };
 
@@ -152,6 +173,11 @@ ListReader::~ListReader() = default;
 int ListReader::listFilesRead() const
 {
     return d->listFilesRead;
+}
+
+QStringList ListReader::listFiles() const
+{
+    return d->files.keys();
 }
 
 void ListReader::read(TGameList &list, int depth, const QString &currentDir)
@@ -224,6 +250,10 @@ void ReadGameLists(CatalogueHost &host)
         // The root list's name is absolute; were it relative, it would name the file
         // that the writers write, in the program directory.
         reader.read(root, 0, host.programDir());
+        // What killed saves left beside the list files goes now, while no other
+        // Kelvaro can be saving.
+        if (host.holdsInstanceLock())
+            SafeFiles::removeLeftoverTemporaries(reader.listFiles());
         host.rebuildCategoryBar();
     } catch (const std::exception &error) {
         showError(host, host.mainForm(),

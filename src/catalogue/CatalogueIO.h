@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -32,10 +33,16 @@ public:
     virtual void rebuildCategoryBar() = 0;
     // Asks the application to end once the events already waiting are handled.
     virtual void terminateApplication() = 0;
+    // True while this process holds the single-instance lock: then no other Kelvaro
+    // can be saving the list files, and the temporary files that an interrupted save
+    // left beside them may be removed.
+    virtual bool holdsInstanceLock() const { return false; }
 };
 
 // Empties the catalogue, reads it again from every list file and rebuilds the views.
-// A failure is shown and ends the application.
+// A failure is shown and ends the application. While the host holds the
+// single-instance lock, the temporaries of interrupted saves beside the list files
+// read are removed.
 void ReadGameLists(CatalogueHost &host);
 
 // Reads one list file into `list`, following its categories into their own list
@@ -69,6 +76,8 @@ public:
     void read(TGameList &list, int depth, const QString &currentDir);
     // How many list files this reader has read so far (a file read twice counts twice).
     int listFilesRead() const;
+    // The full paths of the list files this reader has opened or looked for.
+    QStringList listFiles() const;
 
 private:
     struct Data;

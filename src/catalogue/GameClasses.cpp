@@ -3,8 +3,13 @@
 #include "platform/IniFile.h"
 #include "platform/KelvaroError.h"
 #include "platform/PathResolver.h"
+#include "platform/SafeFiles.h"
 
 #include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <optional>
@@ -33,6 +38,33 @@ std::unique_ptr<TGameEntry> copyEntry(const TGameEntry &source)
         copy = std::make_unique<TGame>(QString(), QString(), QString(), QString(), QString());
     copy->Assign(source);
     return copy;
+}
+
+// The bytes of the list's file as a save writes them; nothing for a list without
+// entries, which leaves no file. Entries usually have names of their own and are
+// written straight into the file's bytes; when two names are equal apart from case,
+// their writes go to one section, which the document merges.
+std::optional<QByteArray> listFileContent(const TGameList &list)
+{
+    IniWriter writer(list.Count());
+    for (const auto &entry : list.Entries)
+        entry->WriteEntry(writer);
+    if (!writer.handedOver())
+        return writer.isEmpty() ? std::nullopt : std::optional<QByteArray>(writer.bytes());
+    IniDocument document;
+    for (const auto &entry : list.Entries)
+        entry->WriteEntry(document);
+    return document.isEmpty() ? std::nullopt : std::optional<QByteArray>(document.serialize());
+}
+
+// The list and the categories below it, each list before its categories.
+void collectLists(const TGameList &list, std::vector<const TGameList *> &lists)
+{
+    lists.push_back(&list);
+    for (const auto &entry : list.Entries) {
+        if (const auto *category = dynamic_cast<const TGameList *>(entry.get()))
+            collectLists(*category, lists);
+    }
 }
 
 } // namespace
@@ -145,35 +177,21 @@ void TGameList::DeleteAt(int index, const QString &programDir)
 
 void TGameList::Save(const QString &programDir)
 {
-    // The new content is built in memory and replaces the old file in one step: a
-    // failure leaves the previous file whole. Entries usually have names of their own
-    // and are written straight into the file's bytes; when two names are equal apart
-    // from case, their writes go to one section, which the document merges.
-    IniWriter writer(Count());
-    for (const auto &entry : Entries)
-        entry->WriteEntry(writer);
-    std::optional<IniDocument> document;
-    if (writer.handedOver()) {
-        document.emplace();
-        for (const auto &entry : Entries)
-            entry->WriteEntry(*document);
-    }
-    const QString fileName = resolvedFileName(programDir);
+    const QString path = resolvedFileName(programDir);
     // A name that can name nothing here (a network share, a drive that no Wine prefix
     // has) cannot be written; with nothing to write, there is nothing to remove either.
-    if (fileName.isEmpty()) {
+    if (path.isEmpty()) {
         if (Count() == 0)
             return;
         raiseWriteError();
     }
-    try {
-        if (document)
-            IniFile::replaceFile(fileName, *document);
-        else
-            IniFile::replaceFile(fileName, writer);
-    } catch (const KelvaroError &) {
-        raiseWriteError();
+    const std::optional<QByteArray> content = listFileContent(*this);
+    if (!content) {
+        QFile::remove(path); // a missing file is what is wanted anyway
+        return;
     }
+    if (!SafeFiles::Replacement::replace(path, *content))
+        raiseWriteError();
 }
 
 TGameEntry *TGameList::Items(int index) const
@@ -217,13 +235,54 @@ void TGameList::SortByName()
     }
 }
 
-void TGameList::SaveAll(const QString &programDir)
+void TGameList::SaveAll(const QString &programDir, LeftoverTemporaries leftovers)
 {
-    Save(programDir);
-    for (const auto &entry : Entries) {
-        if (auto *list = dynamic_cast<TGameList *>(entry.get()))
-            list->SaveAll(programDir);
+    // The lists in the order in which their files are written: each list before its
+    // categories, depth first.
+    std::vector<const TGameList *> lists;
+    collectLists(*this, lists);
+    // The files written, links followed; empty where a name can name nothing here.
+    QStringList targets;
+    targets.reserve(qsizetype(lists.size()));
+    // Where several lists name one file, the file ends up holding the last one.
+    QHash<QString, size_t> lastWriter;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const QString path = lists[i]->resolvedFileName(programDir);
+        targets.append(
+            path.isEmpty()
+                ? QString()
+                : QDir::cleanPath(QFileInfo(SafeFiles::writeTarget(path)).absoluteFilePath()));
+        if (!path.isEmpty())
+            lastWriter.insert(targets.constLast(), i);
     }
+    if (leftovers == LeftoverTemporaries::Remove)
+        SafeFiles::removeLeftoverTemporaries(targets);
+
+    // Every changed file is written and synced beside its list file first; only then
+    // are they all put in place. A failure before that leaves every list file as it
+    // was (the temporaries go with `replacement`).
+    SafeFiles::Replacement replacement;
+    std::vector<const TGameList *> staged;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const TGameList &list = *lists[i];
+        const QString &target = targets[qsizetype(i)];
+        if (target.isEmpty()) {
+            if (list.Count() > 0)
+                list.raiseWriteError(); // as Save: nothing could be written there
+            continue;
+        }
+        if (lastWriter.value(target) != i)
+            continue;
+        const std::optional<QByteArray> content = listFileContent(list);
+        staged.push_back(&list);
+        if (!content)
+            replacement.stageRemoval(list.resolvedFileName(programDir));
+        else if (!replacement.stage(target, *content))
+            staged[size_t(replacement.failedCall())]->raiseWriteError();
+    }
+    const qsizetype failed = replacement.commit();
+    if (failed >= 0)
+        staged[size_t(failed)]->raiseWriteError();
 }
 
 void TGameList::MoveEntry(TGameList &destination, int fromIndex, int toIndex)

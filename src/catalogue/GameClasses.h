@@ -9,6 +9,11 @@
 
 class IniStore;
 
+// Whether a save of the whole catalogue first removes the temporary files that an
+// interrupted save left beside the list files. Only a process that no other Kelvaro
+// can be saving beside (it holds the single-instance lock) may remove them.
+enum class LeftoverTemporaries { Keep, Remove };
+
 // The catalogue: games grouped into categories that nest. Each list (the root and
 // every category) is stored in a list file of its own, one section per entry.
 //
@@ -84,8 +89,15 @@ public:
     // Sorts the games by name, case-insensitively in the user's locale; categories
     // keep their indexes. Touches no file.
     void SortByName();
-    // Save, then SaveAll of every category among the entries, depth first.
-    void SaveAll(const QString &programDir);
+    // Writes the list files of this list and of every category below it (each list
+    // as Save writes it), all or nothing: every changed file is written and synced
+    // beside its list file first, and only when all are ready are they put in place.
+    // A failure before that leaves every list file as it was, removes the temporary
+    // files and raises Save's error for the list whose file failed. Files that already
+    // hold their new bytes are not touched. Where several lists name one file, it ends
+    // up holding the last of them in depth-first order.
+    void SaveAll(const QString &programDir,
+                 LeftoverTemporaries leftovers = LeftoverTemporaries::Keep);
     // Moves the entry at fromIndex into destination (which may be this list) so that
     // toIndex counts positions as they were before the entry was taken out. Bad
     // indexes raise a list index error before anything moves; moving a category into

@@ -1,12 +1,13 @@
 #include "platform/IniFile.h"
 
+#include "platform/IniText.h"
 #include "platform/KelvaroError.h"
+#include "platform/SafeFiles.h"
 #include "platform/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -18,9 +19,8 @@
 #include <span>
 #include <vector>
 
-namespace {
+namespace IniText {
 
-constexpr qsizetype MaxValueLength = 2047;
 constexpr QStringView EscapeMarker = u"%%";
 
 enum class Eol : quint8 { None, Cr, Lf, CrLf };
@@ -163,12 +163,8 @@ QString unescape(QStringView stored)
 
 // --- Case-insensitive section index -------------------------------------------------
 
-// A section name as a hash key: equal when equal apart from case. Hashing folds the
-// case character by character, so a lookup needs no folded copy of the name.
-struct NameKey
-{
-    QString name;
-};
+// Hashing a NameKey folds the case character by character, so a lookup needs no
+// folded copy of the name.
 
 // Names equal apart from case have the same length in UTF-16 units, as the comparison
 // folds one character at a time. ASCII is compared here; from the first other
@@ -337,13 +333,17 @@ QStringView readableValue(QStringView stored)
     QStringView value = trimBlanks(stored);
     if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
-    if (value.size() > MaxValueLength) {
-        qsizetype keep = MaxValueLength;
-        if (value[keep - 1].isHighSurrogate() && value[keep].isLowSurrogate())
-            --keep;
-        value = value.first(keep);
-    }
-    return value;
+    return limitValueLength(value);
+}
+
+QStringView limitValueLength(QStringView value)
+{
+    if (value.size() <= MaxValueLength)
+        return value;
+    qsizetype keep = MaxValueLength;
+    if (value[keep - 1].isHighSurrogate() && value[keep].isLowSurrogate())
+        --keep;
+    return value.first(keep);
 }
 
 [[noreturn]] void raiseUnableToWrite(const QString &fileName)
@@ -351,7 +351,9 @@ QStringView readableValue(QStringView stored)
     throw KelvaroError(QStringLiteral("Unable to write to %1").arg(fileName));
 }
 
-} // namespace
+} // namespace IniText
+
+using namespace IniText;
 
 // --- The document ----------------------------------------------------------------------
 
@@ -984,242 +986,36 @@ void IniWriter::writeString(const QString &section, const QString &key, const QS
                   plain ? text : QStringView(stored)});
 }
 
-// --- The reader ------------------------------------------------------------------------
-
-namespace {
-
-// A key line of a section read: where its trimmed key and its stored value lie in the text.
-struct ReaderKey
-{
-    qsizetype keyBegin = 0;
-    qsizetype keyEnd = 0;
-    qsizetype valueBegin = 0;
-    qsizetype valueEnd = 0;
-};
-
-struct ReaderSection
-{
-    QString name;
-    qsizetype firstKey = 0; // into Data::keys
-    qsizetype keyCount = 0;
-};
-
-} // namespace
-
-struct IniReader::Data
-{
-    QString text;
-    std::vector<ReaderSection> sections; // the first of each name only
-    std::vector<ReaderKey> keys;         // the key lines of those sections, in file order
-
-    void parse(QString decoded);
-};
-
-IniReader::IniReader() : d(std::make_unique<Data>()) {}
-IniReader::~IniReader() = default;
-IniReader::IniReader(IniReader &&) noexcept = default;
-IniReader &IniReader::operator=(IniReader &&) noexcept = default;
-
-IniReader IniReader::parse(const QByteArray &bytes)
-{
-    IniDocument::Encoding encoding;
-    bool bigEndian;
-    IniReader reader;
-    reader.d->parse(decodeText(bytes, encoding, bigEndian));
-    return reader;
-}
-
-std::optional<IniReader> IniReader::read(QFileDevice &file)
-{
-    // A file in UTF-16 is read straight into the text; another is decoded from its bytes.
-    const QByteArray head = file.peek(2);
-    const bool utf16 = head.size() == 2 && ((head[0] == '\xFF' && head[1] == '\xFE') ||
-                                            (head[0] == '\xFE' && head[1] == '\xFF'));
-    if (!utf16) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
-        return parse(bytes);
-    }
-    const bool bigEndian = head[0] == '\xFE';
-    if (file.skip(2) != 2)
-        return std::nullopt;
-    // The size is only a hint: the file is read to its end.
-    qint64 room = file.isSequential() ? 0 : file.size() - file.pos();
-    room = std::max<qint64>(room, 0) + 2;
-    QString text((room + 1) / 2, Qt::Uninitialized);
-    qint64 filled = 0;
-    for (;;) {
-        if (filled == qint64(text.size()) * 2)
-            text.resize(text.size() * 2);
-        char *buffer = reinterpret_cast<char *>(text.data());
-        const qint64 got = file.read(buffer + filled, qint64(text.size()) * 2 - filled);
-        if (got < 0 || file.error() != QFileDevice::NoError)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    text.resize(filled / 2); // an odd last byte holds no character
-    if (bigEndian != (QSysInfo::ByteOrder == QSysInfo::BigEndian)) {
-        for (QChar &c : text)
-            c = QChar(char16_t(qbswap(quint16(c.unicode()))));
-    }
-    IniReader reader;
-    reader.d->parse(std::move(text));
-    return reader;
-}
-
-// The lines are classified as IniDocument::Data::addParsedLine classifies them; only
-// what a read can reach is kept: the lines before the first section and those of a
-// duplicate section are passed over.
-void IniReader::Data::parse(QString decoded)
-{
-    text = std::move(decoded);
-    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *const stop = begin + text.size();
-    const auto blank = [](char16_t c) {
-        return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f';
-    };
-
-    // The start of the line after the one ending at `end`.
-    const auto after = [stop](const char16_t *end) { return end == stop ? stop : end + 1; };
-
-    QHash<NameKey, qsizetype> seen;
-    bool inSection = false; // in the first section of its name
-    const char16_t *p = begin;
-    while (p < stop) {
-        const char16_t *const lineStart = p;
-        const char16_t *first = p;
-        while (first < stop && blank(*first))
-            ++first;
-        if (first < stop && *first == u'[') {
-            const char16_t *const end = findLineBreak(first, stop);
-            const QStringView line(lineStart, end);
-            const qsizetype close = line.lastIndexOf(u']');
-            const qsizetype open = first - lineStart;
-            if (close > open) {
-                QString name = unescape(trimBlanks(line.sliced(open + 1, close - open - 1)));
-                const qsizetype before = seen.size();
-                seen.insert(NameKey{name}, 0);
-                inSection = seen.size() > before;
-                if (inSection) {
-                    ReaderSection &section = sections.emplace_back();
-                    section.name = std::move(name);
-                    section.firstKey = qsizetype(keys.size());
-                }
-                p = after(end);
-                continue;
-            }
-            // Not a header after all: read on as any other line.
-        }
-        if (!inSection || (first < stop && *first == u';')) {
-            p = after(findLineBreak(first, stop)); // before any section, in a duplicate, a comment
-            continue;
-        }
-        const char16_t *eq = first;
-        while (eq < stop && *eq != u'=' && *eq != u'\r' && *eq != u'\n')
-            ++eq;
-        if (eq == stop || *eq != u'=') {
-            p = after(eq);
-            continue;
-        }
-        const char16_t *keyEnd = eq;
-        while (keyEnd > first && blank(keyEnd[-1]))
-            --keyEnd;
-        const char16_t *const end = findLineBreak(eq + 1, stop);
-        // A key beyond 4 G characters is no key anybody wrote, as in IniDocument.
-        if (keyEnd - lineStart <= qsizetype(std::numeric_limits<quint32>::max())) {
-            keys.push_back({first - begin, keyEnd - begin, eq + 1 - begin, end - begin});
-            ++sections.back().keyCount;
-        }
-        p = after(end);
-    }
-}
-
-qsizetype IniReader::sectionCount() const
-{
-    return qsizetype(d->sections.size());
-}
-
-const QString &IniReader::sectionName(qsizetype section) const
-{
-    return d->sections[size_t(section)].name;
-}
-
-QStringView IniReader::value(qsizetype section, QStringView key) const
-{
-    const ReaderSection &s = d->sections[size_t(section)];
-    const QStringView text = d->text;
-    for (qsizetype i = s.firstKey; i < s.firstKey + s.keyCount; ++i) {
-        const ReaderKey &k = d->keys[size_t(i)];
-        const QStringView stored = text.sliced(k.keyBegin, k.keyEnd - k.keyBegin);
-        if (isEscaped(stored) ? namesEqual(unescape(stored), key) : namesEqual(stored, key))
-            return readableValue(text.sliced(k.valueBegin, k.valueEnd - k.valueBegin));
-    }
-    return {};
-}
-
-QString IniReader::readString(qsizetype section, QStringView key, const QString &defaultValue) const
-{
-    const QStringView found = value(section, key);
-    return found.isNull() ? readDefault(defaultValue) : found.toString();
-}
-
 // --- The file -----------------------------------------------------------------------
 
 namespace {
 
 // The document on disk for a change: a missing file gives a new document, a file
-// that exists but cannot be read must not be overwritten.
+// that exists but cannot be read (or is no regular file) must not be overwritten.
 IniDocument loadForChange(const QString &fileName)
 {
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            raiseUnableToWrite(fileName);
-        return IniDocument::parse(bytes);
-    }
-    if (QFileInfo(fileName).exists())
+    QFile file;
+    switch (SafeFiles::openRegular(file, fileName)) {
+    case SafeFiles::OpenResult::Missing:
+        return IniDocument();
+    case SafeFiles::OpenResult::Opened:
+        break;
+    case SafeFiles::OpenResult::NotRegular:
+    case SafeFiles::OpenResult::Failed:
         raiseUnableToWrite(fileName);
-    return IniDocument();
-}
-
-// True when the file is there and holds exactly `bytes`.
-bool holdsExactly(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() != bytes.size())
-        return false;
-    constexpr qsizetype Chunk = 256 * 1024;
-    QByteArray buffer(std::min(Chunk, bytes.size()), Qt::Uninitialized);
-    qsizetype compared = 0;
-    while (compared < bytes.size()) {
-        const qint64 got =
-            file.read(buffer.data(), std::min(buffer.size(), bytes.size() - compared));
-        if (got <= 0 ||
-            std::memcmp(buffer.constData(), bytes.constData() + compared, size_t(got)) != 0)
-            return false;
-        compared += got;
     }
-    char more;
-    return file.read(&more, 1) == 0; // the file did not grow meanwhile
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        raiseUnableToWrite(fileName);
+    return IniDocument::parse(bytes);
 }
 
-// A file that already holds exactly the new bytes is left as it is: saving the whole
-// catalogue after one change rewrites only the list files that changed.
+// The new content replaces the file in one step; a file that already holds exactly
+// these bytes is left as it is, so that saving the whole catalogue after one change
+// rewrites only the list files that changed.
 void writeAtomically(const QString &fileName, const QByteArray &bytes)
 {
-    if (holdsExactly(fileName, bytes))
-        return;
-    QSaveFile file(fileName);
-    // QSaveFile buffers the bytes; commit() does not report a write that fails while it
-    // flushes them (a full disk, a file size limit), and would then replace the old file
-    // with a truncated one. An explicit flush sees the failure first, and the temporary
-    // file is dropped when `file` goes out of scope without a commit.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        !file.commit())
+    if (!SafeFiles::Replacement::replace(fileName, bytes))
         raiseUnableToWrite(fileName);
 }
 
@@ -1233,9 +1029,10 @@ struct IniFile::Data
     IniDocument &document()
     {
         if (!cache) {
-            QFile file(fileName);
-            cache =
-                file.open(QIODevice::ReadOnly) ? IniDocument::parse(file.readAll()) : IniDocument();
+            QFile file;
+            cache = SafeFiles::openRegular(file, fileName) == SafeFiles::OpenResult::Opened
+                        ? IniDocument::parse(file.readAll())
+                        : IniDocument();
         }
         return *cache;
     }

@@ -141,23 +141,32 @@ private:
     std::unique_ptr<Data> d;
 };
 
-// A list file parsed for reading only, as the catalogue reader reads it: the text is
-// decoded once and each line is only located; a section name becomes a string when
-// the section is parsed, a value when it is asked for. It reads exactly what an
-// IniDocument parsed from the same bytes reads (same syntax, encodings, escapes,
-// first of duplicate sections and keys, 2,047-character limit), with less memory and
-// time, and cannot change anything.
+// A list file parsed for reading only, as the catalogue reader reads it: each line is
+// only located; a section name becomes a string when the section is parsed, a value
+// when it is asked for. It reads exactly what an IniDocument parsed from the same bytes
+// reads (same syntax, encodings, escapes, first of duplicate sections and keys,
+// 2,047-character limit), with less memory and time, and cannot change anything.
+//
+// A file in UTF-16 is kept as its text; an 8-bit file (UTF-8, Windows-1252) is kept as
+// its bytes and only what is asked for is decoded, so that the reader holds little
+// more than the size of the file (a UTF-8 file with a byte-order mark that is not
+// valid UTF-8 is decoded whole).
 class IniReader
 {
 public:
+    // Larger files are refused: no list file Kelvaro writes comes near this size.
+    static constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
+
     IniReader();
     ~IniReader();
     IniReader(IniReader &&) noexcept;
     IniReader &operator=(IniReader &&) noexcept;
 
+    // Bytes beyond MaxFileSize are not parsed: they read as an empty file.
     static IniReader parse(const QByteArray &bytes);
-    // Reads the open file to its end; nullopt when reading fails (file.errorString()).
-    static std::optional<IniReader> read(QFileDevice &file);
+    // Reads the open file to its end; nullopt when reading fails (file.errorString())
+    // or, with `tooLarge` set, when the file holds more than MaxFileSize bytes.
+    static std::optional<IniReader> read(QFileDevice &file, bool *tooLarge = nullptr);
 
     // The sections as IniDocument::readSections gives them: in file order, the first
     // of each name only.
@@ -165,7 +174,7 @@ public:
     const QString &sectionName(qsizetype section) const;
     // The value of the key in the section (an index below sectionCount()) as
     // IniDocument::readString reads it; a null view when the section has no such key.
-    // The view is valid as long as this reader.
+    // The view is valid until the next call of value() or the reader's end.
     QStringView value(qsizetype section, QStringView key) const;
     QString readString(qsizetype section, QStringView key, const QString &defaultValue) const;
 
