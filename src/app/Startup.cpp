@@ -188,6 +188,7 @@ void KelvaroProgram::start()
     setup.startModeOverride = m_options.startModeOverride;
     setup.settings = m_options.settings;
     setup.notificationAreaAvailable = m_options.notificationAreaAvailable;
+    setup.holdsInstanceLock = m_options.holdsInstanceLock;
     m_mainForm = std::make_unique<TKVMainForm>(m_prompter, m_launcher, std::move(setup));
     ConnectQuit(*m_appForm, *m_mainForm);
     m_mainForm->setTerminator([this] {
@@ -258,6 +259,8 @@ int RunKelvaro(int argc, char *argv[])
     };
     const std::unique_ptr<ShellLauncher> launcher = CreateShellLauncher();
     options.settings = settings.get();
+    // Without a lock file (none could be made) another Kelvaro may be saving.
+    options.holdsInstanceLock = instanceLock.isLocked();
     KelvaroProgram program(prompter, *launcher, std::move(options));
     program.start();
 

@@ -63,6 +63,8 @@ struct StartupOptions
     SettingsBackend *settings = nullptr;
     // Whether the desktop has a notification area; empty: ask Qt.
     std::function<bool()> notificationAreaAvailable;
+    // This process holds the single-instance lock (see TKVMainForm::Setup).
+    bool holdsInstanceLock = false;
 
     // Called with each window right after it is created.
     std::function<void(QWidget &)> windowCreated;

@@ -83,7 +83,7 @@ TKVMainForm::TKVMainForm(Prompter &prompter, ShellLauncher &launcher, Setup setu
               QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
               Qt::QueuedConnection);
       }),
-      m_startModeOverride(setup.startModeOverride)
+      m_startModeOverride(setup.startModeOverride), m_holdsInstanceLock(setup.holdsInstanceLock)
 {
     setObjectName(u"KVMainForm"_s);
     setWindowTitle(u"Kelvaro"_s);

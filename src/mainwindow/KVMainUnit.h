@@ -71,6 +71,9 @@ public:
         SettingsBackend *settings = nullptr;
         // Whether the desktop has a notification area; empty: ask Qt.
         std::function<bool()> notificationAreaAvailable;
+        // This process holds the single-instance lock: no other Kelvaro saves the list
+        // files, and what interrupted saves left beside them may be removed.
+        bool holdsInstanceLock = false;
     };
 
     TKVMainForm(Prompter &prompter, ShellLauncher &launcher, Setup setup,
@@ -99,6 +102,7 @@ public:
     QObject *addForm() override;
     void rebuildCategoryBar() override;
     void terminateApplication() override;
+    bool holdsInstanceLock() const override { return m_holdsInstanceLock; }
 
     // The end of start-up: shows the window according to EffectiveStartMode, or puts
     // it into the notification area.
@@ -293,6 +297,7 @@ private:
     std::function<void(QDialog &)> m_runModal;
     std::function<void()> m_terminate;
     std::optional<int> m_startModeOverride;
+    bool m_holdsInstanceLock = false;
     bool m_active = false;
     bool m_renaming = false;
     TCatalogueViews *m_views = nullptr;

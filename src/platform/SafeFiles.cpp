@@ -25,18 +25,37 @@ constexpr int SuffixLength = 6;
 // written ones are synced and closed before the next is made.
 constexpr qsizetype MaxOpenTemporaries = 64;
 
-bool isAsciiLetter(QChar c)
+// The six characters after the dot: letters and digits with at least one capital,
+// one small letter and one digit, so that a name a person gives a copy of a list file
+// ("Kelvaro.ini.backup", "Kelvaro.ini.BAK001") never looks like one of ours.
+bool isTemporarySuffix(QStringView suffix)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    bool capital = false;
+    bool small = false;
+    bool digit = false;
+    for (QChar c : suffix) {
+        if (c >= u'A' && c <= u'Z')
+            capital = true;
+        else if (c >= u'a' && c <= u'z')
+            small = true;
+        else if (c >= u'0' && c <= u'9')
+            digit = true;
+        else
+            return false;
+    }
+    return suffix.size() == SuffixLength && capital && small && digit;
 }
 
 QString temporaryNameFor(const QString &target)
 {
-    static constexpr char16_t letters[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QString name = target + u'.';
-    for (int i = 0; i < SuffixLength; ++i)
-        name += QChar(letters[QRandomGenerator::global()->bounded(52)]);
-    return name;
+    static constexpr char16_t characters[] =
+        u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix(SuffixLength, Qt::Uninitialized);
+    do {
+        for (QChar &c : suffix)
+            c = QChar(characters[QRandomGenerator::global()->bounded(62)]);
+    } while (!isTemporarySuffix(suffix));
+    return target + u'.' + suffix;
 }
 
 // The file name the key of its directory's set is made of: folded where the file
@@ -106,7 +125,7 @@ bool isTemporaryName(const QString &name, const QString &fileName)
         return false;
     if (QStringView(name).first(base).compare(fileName, System::fileNameCase()) != 0)
         return false;
-    return std::all_of(name.begin() + base + 1, name.end(), isAsciiLetter);
+    return isTemporarySuffix(QStringView(name).sliced(base + 1));
 }
 
 int removeLeftoverTemporaries(const QStringList &files)

@@ -32,8 +32,9 @@ OpenResult openRegular(QFile &file, const QString &path, Kind *kind = nullptr,
 QString writeTarget(const QString &path);
 
 // The temporary files of this writer are named after the file they replace: its name,
-// a dot and six letters (a-z, A-Z). True when `name` is such a name for `fileName`
-// (both without directories).
+// a dot and six characters, letters and digits with at least one capital, one small
+// letter and one digit ("Kelvaro.ini.q7RxAe"). True when `name` is such a name for
+// `fileName` (both without directories).
 bool isTemporaryName(const QString &name, const QString &fileName);
 
 // Removes what a save interrupted by a crash or a kill left behind: for every file of

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueIO.h"
 #include "catalogue/GameClasses.h"
+#include "platform/IniFile.h"
 #include "platform/KelvaroError.h"
 
 #include "support/CatalogueFixtures.h"
@@ -13,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace CatalogueFixtures;
+
+Q_DECLARE_METATYPE(CatalogueFixtures::SpecialFile)
 
 namespace {
 
@@ -72,6 +75,12 @@ private Q_SLOTS:
     void longValuesAreCut();
     void longPathsAreRead();
     void readFailureReportsTheChainAndEnds();
+    void listFilesThatAreNotRegularFiles_data();
+    void listFilesThatAreNotRegularFiles();
+    void listFilesThatAreTooLarge_data();
+    void listFilesThatAreTooLarge();
+    void readRemovesLeftoversWhileHoldingTheLock_data();
+    void readRemovesLeftoversWhileHoldingTheLock();
     void rereadReplacesTheCatalogue();
 
     void insertEntryAndSave_data();
@@ -451,6 +460,118 @@ void TestCatalogueIO::readFailureReportsTheChainAndEnds()
     QVERIFY(record.text.size() > (ReadFailureText + chain).size()); // the cause follows
     QCOMPARE(host.terminateCount, 1);
     QCOMPARE(host.rebuildCount, 0);
+}
+
+void TestCatalogueIO::listFilesThatAreNotRegularFiles_data()
+{
+    QTest::addColumn<SpecialFile>("special");
+    QTest::addColumn<bool>("root");
+    QTest::addColumn<QString>("cause");
+
+    const QList<std::pair<SpecialFile, QString>> kinds = {{SpecialFile::Fifo, u"a named pipe"_s},
+                                                          {SpecialFile::Socket, u"a socket"_s},
+                                                          {SpecialFile::Device, u"a device"_s}};
+    for (const auto &[special, kind] : kinds) {
+        const QString cause = u"The list file is "_s + kind + u", not a regular file"_s;
+        QTest::addRow("root list file: %s", qPrintable(kind)) << special << true << cause;
+        QTest::addRow("category list file: %s", qPrintable(kind)) << special << false << cause;
+    }
+}
+
+// A named pipe (or any other file that is not a regular file) where a list file should
+// be is reported like an unreadable file, at once: reading it would wait forever.
+void TestCatalogueIO::listFilesThatAreNotRegularFiles()
+{
+    QFETCH(SpecialFile, special);
+    QFETCH(bool, root);
+    QFETCH(QString, cause);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FakeCatalogueHost host(dir.path());
+    const QString category = dir.filePath(u"Cat.ini"_s);
+    if (!root)
+        QVERIFY(writeListFile(host.root.FileName, categorySection(u"Cat"_s, u"Cat.ini"_s)));
+    if (!makeSpecialFile(root ? host.root.FileName : category, special))
+        QSKIP("this system cannot make such a file");
+
+    ReadGameLists(host);
+    QCOMPARE(host.fakePrompter.records.size(), 1);
+    QString chain = u"Error in "_s + QDir::toNativeSeparators(host.root.FileName) + u": "_s;
+    if (!root)
+        chain += u"Error in "_s + QDir::toNativeSeparators(category) + u": "_s;
+    QCOMPARE(host.fakePrompter.records.first().text, ReadFailureText + chain + cause);
+    QCOMPARE(host.terminateCount, 1);
+}
+
+void TestCatalogueIO::listFilesThatAreTooLarge_data()
+{
+    QTest::addColumn<bool>("root");
+    QTest::newRow("root list file") << true;
+    QTest::newRow("category list file") << false;
+}
+
+void TestCatalogueIO::listFilesThatAreTooLarge()
+{
+    QFETCH(bool, root);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FakeCatalogueHost host(dir.path());
+    const QString category = dir.filePath(u"Cat.ini"_s);
+    if (!root)
+        QVERIFY(writeListFile(host.root.FileName, categorySection(u"Cat"_s, u"Cat.ini"_s)));
+    // One byte over the limit, without taking the room on the disk where files can
+    // have holes.
+    QFile huge(root ? host.root.FileName : category);
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.write("[Game]\r\nType=Game\r\n") > 0);
+    QVERIFY(huge.resize(IniReader::MaxFileSize + 1));
+    huge.close();
+
+    ReadGameLists(host);
+    QCOMPARE(host.fakePrompter.records.size(), 1);
+    QString chain = u"Error in "_s + QDir::toNativeSeparators(host.root.FileName) + u": "_s;
+    if (!root)
+        chain += u"Error in "_s + QDir::toNativeSeparators(category) + u": "_s;
+    QCOMPARE(host.fakePrompter.records.first().text,
+             ReadFailureText + chain +
+                 u"The list file is too large (257 MB; a list file may hold 256 MB)"_s);
+    QCOMPARE(host.terminateCount, 1);
+}
+
+void TestCatalogueIO::readRemovesLeftoversWhileHoldingTheLock_data()
+{
+    QTest::addColumn<bool>("lockHeld");
+    QTest::newRow("lock held") << true;
+    QTest::newRow("no lock") << false;
+}
+
+void TestCatalogueIO::readRemovesLeftoversWhileHoldingTheLock()
+{
+    QFETCH(bool, lockHeld);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FakeCatalogueHost host(dir.path());
+    host.instanceLockHeld = lockHeld;
+    QVERIFY(writeListFile(host.root.FileName, categorySection(u"Cat"_s, u"sub/Cat.ini"_s) +
+                                                  categorySection(u"None"_s, u"None.ini"_s)));
+    QVERIFY(writeListFile(dir.filePath(u"sub/Cat.ini"_s), gameSection(u"Abe"_s)));
+    // Left by saves that were killed, also of a list file never written.
+    const QStringList leftovers = {u"Kelvaro.ini.aB3dEf"_s, u"sub/Cat.ini.Qq1qqq"_s,
+                                   u"None.ini.x0Xx0X"_s};
+    const QStringList others = {u"Cat.ini.aB3dEf"_s, u"sub/Kelvaro.ini.aB3dEf"_s,
+                                u"Kelvaro.ini.backup"_s};
+    for (const QString &name : leftovers + others)
+        QVERIFY(writeFile(dir.filePath(name), "x"));
+
+    ReadGameLists(host);
+    QCOMPARE(describe(host.root), u"Cat[Abe], None[]"_s);
+    for (const QString &name : leftovers)
+        QCOMPARE(QFile::exists(dir.filePath(name)), !lockHeld);
+    for (const QString &name : others)
+        QVERIFY(QFile::exists(dir.filePath(name)));
 }
 
 void TestCatalogueIO::rereadReplacesTheCatalogue()

@@ -51,6 +51,44 @@ std::unique_ptr<TGameList> category(const QString &name, const QString &file,
     return std::make_unique<TGameList>(name, icon, file);
 }
 
+// The list files of the catalogue that buildCatalogue makes, in the order SaveAll
+// writes them.
+const QStringList CatalogueFiles = {u"Kelvaro.ini"_s, u"A.ini"_s, u"Sub.ini"_s, u"B.ini"_s,
+                                    u"C.ini"_s};
+
+// A root with the categories A (holding Sub), B and C. The second version renames the
+// first game of every list and moves the game "Moved" from A to B, as applying the
+// editor's changes does; the list at `bigList` (an index of CatalogueFiles) then also
+// holds 300 more games, so that its file is far larger than the others.
+void buildCatalogue(TRootList &root, bool secondVersion, int bigList = -1)
+{
+    const QString first = secondVersion ? u" 2"_s : QString();
+    std::vector<TGameList *> lists{&root};
+    auto a = category(u"A"_s, u"A.ini"_s);
+    auto sub = category(u"Sub"_s, u"Sub.ini"_s);
+    auto b = category(u"B"_s, u"B.ini"_s);
+    auto c = category(u"C"_s, u"C.ini"_s);
+    lists.insert(lists.end(), {a.get(), sub.get(), b.get(), c.get()});
+    root.Add(game(u"R"_s + first, u"/games/r.exe"_s));
+    a->Add(game(u"A"_s + first, u"/games/a.exe"_s));
+    if (!secondVersion)
+        a->Add(game(u"Moved"_s, u"/games/moved.exe"_s));
+    sub->Add(game(u"S"_s + first, u"/games/s.exe"_s));
+    b->Add(game(u"B"_s + first, u"/games/b.exe"_s));
+    if (secondVersion)
+        b->Add(game(u"Moved"_s, u"/games/moved.exe"_s));
+    c->Add(game(u"C"_s + first, u"/games/c.exe"_s));
+    if (bigList >= 0) {
+        for (int i = 0; i < 300; ++i)
+            lists[size_t(bigList)]->Add(
+                game(u"Extra %1"_s.arg(i), u"/games/extra%1/extra.exe"_s.arg(i)));
+    }
+    a->Add(std::move(sub));
+    root.Add(std::move(a));
+    root.Add(std::move(b));
+    root.Add(std::move(c));
+}
+
 QImage filledImage(int size, QRgb colour)
 {
     QImage image(size, size, QImage::Format_ARGB32);
@@ -94,6 +132,10 @@ private Q_SLOTS:
     void categoryAndGameOfTheSameName();
     void saveAllWritesEveryListFile();
     void saveAllRewritesOnlyTheListsThatChanged();
+    void saveAllIsAllOrNothing_data();
+    void saveAllIsAllOrNothing();
+    void saveAllWhereListsShareAFile();
+    void saveAllRemovesLeftoversOnlyWhenAsked();
     void deleteAtErasesOnlyTheSection();
     void removeErasesTheSectionAndKeepsTheCount();
     void removeOfAForeignEntry();
@@ -718,6 +760,104 @@ void TestGameClasses::saveAllRewritesOnlyTheListsThatChanged()
     TRootList read(u"RootList"_s, QString(), programDir + root.FileName);
     ReadListFile(read, 0, programDir);
     QCOMPARE(describe(read), u"Abe, Shooters[Doom, Old[Wolfenstein]]"_s);
+}
+
+void TestGameClasses::saveAllIsAllOrNothing_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::newRow("nothing fails") << -1;
+    for (int k = 0; k < CatalogueFiles.size(); ++k)
+        QTest::addRow("%s fails", qPrintable(CatalogueFiles[k])) << k;
+}
+
+void TestGameClasses::saveAllIsAllOrNothing()
+{
+    QFETCH(int, failing);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString programDir = dir.path() + u"/"_s;
+    TRootList old(u"RootList"_s, QString(), u"Kelvaro.ini"_s);
+    buildCatalogue(old, false);
+    old.SaveAll(programDir);
+    QList<QByteArray> before;
+    for (const QString &name : CatalogueFiles)
+        before.append(readFile(dir.filePath(name)));
+
+    // The file of the failing list no longer fits once it holds its new entries; every
+    // other file does, and is written before or after it.
+    TRootList changed(u"RootList"_s, QString(), u"Kelvaro.ini"_s);
+    buildCatalogue(changed, true, failing);
+    {
+        FileSizeLimit limit(4096);
+        if (!limit.active())
+            QSKIP("cannot limit the file size here");
+        try {
+            changed.SaveAll(programDir);
+            QVERIFY2(failing < 0, "no error raised");
+        } catch (const KelvaroError &error) {
+            QVERIFY(failing >= 0);
+            QCOMPARE(error.message(), u"Unable to write to "_s + CatalogueFiles[failing]);
+        }
+    }
+
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"A.ini"_s, u"B.ini"_s, u"C.ini"_s, u"Kelvaro.ini"_s,
+                          u"Sub.ini"_s})); // no temporary left
+    TRootList read(u"RootList"_s, QString(), u"Kelvaro.ini"_s);
+    ReadListFile(read, 0, programDir);
+    if (failing >= 0) {
+        for (int i = 0; i < CatalogueFiles.size(); ++i)
+            QCOMPARE(readFile(dir.filePath(CatalogueFiles[i])), before[i]);
+        // The moved game is where it was, not lost on the way.
+        QCOMPARE(describe(read), u"R, A[A, Moved, Sub[S]], B[B], C[C]"_s);
+    } else {
+        QCOMPARE(describe(read), u"R 2, A[A 2, Sub[S 2]], B[B 2, Moved], C[C 2]"_s);
+    }
+}
+
+// Two categories naming one file: it ends up holding the later one, also when it held
+// that one's content already.
+void TestGameClasses::saveAllWhereListsShareAFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString programDir = dir.path() + u"/"_s;
+    TRootList root(u"RootList"_s, QString(), u"Kelvaro.ini"_s);
+    auto first = category(u"First"_s, u"Same.ini"_s);
+    first->Add(game(u"one"_s));
+    auto second = category(u"Second"_s, u"Same.ini"_s);
+    second->Add(game(u"two"_s));
+    root.Add(std::move(first));
+    root.Add(std::move(second));
+    QVERIFY(writeListFile(dir.filePath(u"Same.ini"_s), gameSection(u"two"_s)));
+
+    root.SaveAll(programDir);
+    QCOMPARE(readFile(dir.filePath(u"Same.ini"_s)), utf16le(crlfLines(gameSection(u"two"_s))));
+}
+
+void TestGameClasses::saveAllRemovesLeftoversOnlyWhenAsked()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString programDir = dir.path() + u"/"_s;
+    TRootList root(u"RootList"_s, QString(), u"Kelvaro.ini"_s);
+    buildCatalogue(root, false);
+    root.SaveAll(programDir);
+    const QStringList leftovers = {u"Kelvaro.ini.aB3dEf"_s, u"Sub.ini.Zz9zzz"_s};
+    const QStringList kept = {u"Sub.ini.backup"_s, u"Other.ini.aB3dEf"_s};
+    for (const QString &name : leftovers + kept)
+        QVERIFY(writeFile(dir.filePath(name), "x"));
+
+    root.SaveAll(programDir, LeftoverTemporaries::Keep);
+    for (const QString &name : leftovers + kept)
+        QVERIFY(QFile::exists(dir.filePath(name)));
+
+    root.SaveAll(programDir, LeftoverTemporaries::Remove);
+    for (const QString &name : leftovers)
+        QVERIFY(!QFile::exists(dir.filePath(name)));
+    for (const QString &name : kept)
+        QVERIFY(QFile::exists(dir.filePath(name)));
 }
 
 void TestGameClasses::deleteAtErasesOnlyTheSection()

@@ -6,7 +6,12 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -64,6 +69,38 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool makeSpecialFile(const QString &path, SpecialFile kind)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    switch (kind) {
+    case SpecialFile::Fifo:
+        return ::mkfifo(native.constData(), 0600) == 0;
+    case SpecialFile::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(native.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0)
+            return false;
+        // The socket file stays after the socket is closed.
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    }
+    case SpecialFile::Device:
+        return QFile::link(u"/dev/null"_s, path);
+    }
+    return false;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(kind);
+    return false;
+#endif
 }
 
 QString describe(const TGameList &list)

@@ -32,6 +32,12 @@ bool writeListFile(const QString &path, const QStringList &lines);
 // The file's bytes; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 
+// Kinds of file that are not regular files, as they may stand where a list file should.
+enum class SpecialFile { Fifo, Socket, Device };
+// Makes one at `path` (a device: a symbolic link to /dev/null); false where the system
+// cannot.
+bool makeSpecialFile(const QString &path, SpecialFile kind);
+
 // The list as one line: names in order, categories with their entries in brackets,
 // e.g. "Abe, Shooters[Doom, Quake], Zork".
 QString describe(const TGameList &list);
@@ -66,6 +72,7 @@ public:
     TRootList root;
     QString dir; // with a trailing separator
     int autoSortValue = 0;
+    bool instanceLockHeld = false;
     FakePrompter fakePrompter;
     QObject mainFormObject;
     QObject addFormObject;
@@ -82,4 +89,5 @@ public:
     QObject *addForm() override { return &addFormObject; }
     void rebuildCategoryBar() override;
     void terminateApplication() override { ++terminateCount; }
+    bool holdsInstanceLock() const override { return instanceLockHeld; }
 };
