@@ -1,6 +1,8 @@
 #include "platform/IcoFormat.h"
 
 #include "platform/IconByteReader.h"
+#include "platform/PngCheck.h"
+#include "platform/QuietImageDecoding.h"
 
 #include <QPainter>
 
@@ -37,7 +39,12 @@ QImage decodePng(QByteArrayView data)
     if (!in.ok() || width < 1 || height < 1 || width > quint32(MaxImageSide) ||
         height > quint32(MaxImageSide))
         return {};
+    // Damaged data is a common outcome here: it must not reach libpng, which would
+    // print its error on the terminal.
+    if (!PngCheck::isIntact(data))
+        return {};
     QImage image;
+    const QuietImageDecoding quiet;
     if (!image.loadFromData(data, "PNG"))
         return {};
     if (image.width() > MaxImageSide || image.height() > MaxImageSide)

@@ -4,6 +4,8 @@
 #include "platform/IconFileReaders.h"
 #include "platform/IconFileStamp.h"
 #include "platform/PeIconResources.h"
+#include "platform/PngCheck.h"
+#include "platform/QuietImageDecoding.h"
 
 #include <QCache>
 #include <QDir>
@@ -36,8 +38,8 @@ ExtractedIcon fitIcon(const QImage &image)
 }
 
 // Image files that Qt reads. Vector images are drawn at each size; others are read
-// once and scaled.
-FileIcons readImageFile(const QString &path, int index, Want want)
+// once and scaled. `data` is the file's content.
+FileIcons readImageFile(const QString &path, QByteArrayView data, int index, Want want)
 {
     QImageReader probe(path);
     if (!probe.canRead())
@@ -50,6 +52,8 @@ FileIcons readImageFile(const QString &path, int index, Want want)
     if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels)
         return result;
     const QByteArray format = probe.format();
+    if (format == "png" && !PngCheck::isIntact(data))
+        return result; // an image, but a damaged one
     if (format == "svg" || format == "svgz") {
         for (int side : {32, 16}) {
             QImageReader reader(path, format);
@@ -92,7 +96,7 @@ FileIcons readBytes(const QString &path, QByteArrayView data, int index, Want wa
             return {};
         return IconFileReaders::readDesktopEntry(data, index, want);
     }
-    return readImageFile(path, index, want);
+    return readImageFile(path, data, index, want);
 }
 
 struct FileStamp
@@ -162,6 +166,9 @@ FileIcons readFile(const QString &path, int index, Want want, bool followDesktop
     // negative indexes name an icon by its identifier.)
     if (index == -1)
         want = Want::Count;
+    // Any file may be named as an icon: what the image readers say about a bad one is
+    // of no use on the terminal.
+    const QuietImageDecoding quiet;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -245,6 +245,34 @@ void TestIniFile::parse_data()
     QTest::newRow("escaped key name") << "[S]\n%%a%3Db=v\n"_ba << u"S"_s << u"a=b"_s << u"v"_s;
     QTest::newRow("second byte-order mark is text")
         << "\xEF\xBB\xBF\xEF\xBB\xBF[S]\nk=v\n"_ba << u"S"_s << u"k"_s << Missing;
+    QTest::newRow("byte-order mark inside a UTF-8 name")
+        << "[\xEF\xBB\xBFS]\nk=v\n"_ba << u"\uFEFFS"_s << u"k"_s << u"v"_s;
+    QTest::newRow("non-ASCII key in an 8-bit file")
+        << "[S]\n\xC3\xA9t\xC3\xA9=v\n"_ba << u"S"_s << u"\u00C9T\u00C9"_s << u"v"_s;
+
+    // Long values in 8-bit files are cut at 2,047 characters, whatever their bytes.
+    const auto longValue = [](const QString &repeated, int count) {
+        return repeated.repeated(count);
+    };
+    const QString euro = u"\u20AC"_s;
+    const QString game = u"\U0001F3AE"_s;
+    QTest::newRow("long UTF-8 value, 2 bytes a character")
+        << "[S]\nk="_ba + longValue(u"\u00E9"_s, 3000).toUtf8() << u"S"_s << u"k"_s
+        << longValue(u"\u00E9"_s, 2047);
+    QTest::newRow("long UTF-8 value, 3 bytes a character")
+        << "[S]\nk="_ba + longValue(euro, 5000).toUtf8() + "\n"
+        << u"S"_s << u"k"_s << longValue(euro, 2047);
+    QTest::newRow("long UTF-8 value, 4 bytes a character")
+        << "[S]\nk="_ba + longValue(game, 3000).toUtf8() << u"S"_s << u"k"_s
+        << longValue(game, 1023); // the 2,047th character would split a pair
+    QTest::newRow("long UTF-8 value, a character across any cut")
+        << "[S]\nk=ab"_ba + longValue(euro, 4000).toUtf8() << u"S"_s << u"k"_s
+        << u"ab"_s + longValue(euro, 2045);
+    QTest::newRow("long quoted UTF-8 value with blanks")
+        << "[S]\nk= \" "_ba + longValue(euro, 3000).toUtf8() + " \" \n"
+        << u"S"_s << u"k"_s << u" "_s + longValue(euro, 2046);
+    QTest::newRow("long Windows-1252 value") << "[\xE9]\nk="_ba + QByteArray(5000, '\x80')
+                                             << u"\u00E9"_s << u"k"_s << longValue(euro, 2047);
 }
 
 void TestIniFile::parse()
@@ -385,6 +413,8 @@ void TestIniFile::readerReadsAsTheDocument()
         }
         if (round % 8 == 2)
             bytes += '\xE9'; // no longer valid UTF-8: Windows-1252
+        if (round % 8 == 7)
+            bytes.insert(bytes.size() / 2, '\xE2'); // invalid UTF-8 behind a mark
 
         IniDocument doc = IniDocument::parse(bytes);
         QVERIFY(writeBytes(path, bytes));
