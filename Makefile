@@ -5,9 +5,10 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 FUZZ_SECONDS ?= 60
 PREFIX     ?= /usr/local
+STRESS_KILLS ?= 1000
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run build install package test bench fuzz format bootstrap clean
+.PHONY: run build install package test bench stress fuzz format bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -44,6 +45,15 @@ bench: bootstrap
 	@set -e; for b in $(BUILD)/bench/bench/bench_*; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; \
 	    QT_QPA_PLATFORM=offscreen "$$b" $(BENCH_ARGS); done
+
+# Whole-catalogue saves of 10,000 games killed at random moments; every list file must
+# hold exactly its old or its new content afterwards (a short run is part of `make test`).
+stress: bootstrap
+	cmake -S . -B $(BUILD)/stress $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	    -DWARNINGS_AS_ERRORS=$(WERROR)
+	cmake --build $(BUILD)/stress -j $(JOBS) --target stress_saveall
+	QT_QPA_PLATFORM=offscreen $(BUILD)/stress/tests/stress/stress_saveall \
+	    --kills $(STRESS_KILLS) $(STRESS_ARGS)
 
 fuzz: bootstrap
 	cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

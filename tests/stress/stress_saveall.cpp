@@ -1,0 +1,436 @@
+// Kills whole-catalogue saves at random moments and checks what they leave on disk.
+//
+// A child process applies a changed working copy of a catalogue of 10,000 games in
+// 500 categories (or a smaller one of the same shape) over and over, as the Edit Gamelists dialog's
+// Apply does (Assign into the root, then SaveAll), switching between two versions that differ in
+// every list file: games renamed, moved between categories, a category emptied (its file goes), one
+// added (its file comes). The parent kills it with SIGKILL after a random delay, then checks that
+// every list file holds exactly its content of one version or the other, that the whole catalogue
+// reads, and that nothing but the writer's own temporaries stands beside the list files. The next
+// child starts as Kelvaro does: it reads the catalogue while holding the single-instance lock,
+// which removes those temporaries; the parent checks that none survives into the next round.
+//
+//   stress_saveall [--kills N] [--games N] [--seed N] [--dir PATH]
+
+#include "catalogue/CatalogueIO.h"
+#include "catalogue/GameClasses.h"
+#include "platform/SafeFiles.h"
+
+#include "support/CatalogueFixtures.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QLockFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One category for every 20 games, in a tree two levels deep: 10,000 games make 20
+// top-level categories of 24 categories each, 500 in all.
+struct Shape
+{
+    int top;
+    int sub; // in each top-level category
+};
+
+Shape shapeFor(int games)
+{
+    const int categories = std::max(games / 20, 4);
+    const int top = std::max(categories / 25, 2);
+    return {top, std::max(categories / top - 1, 1)};
+}
+
+void print(const QString &text)
+{
+    std::fputs(qPrintable(text + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+std::unique_ptr<TGame> game(int number, bool second)
+{
+    const QString name = u"Game %1"_s.arg(number, 5, 10, QLatin1Char('0'));
+    // The second version renames every fifth game.
+    return std::make_unique<TGame>(second && number % 5 == 0 ? name + u" (renamed)"_s : name,
+                                   u"C:\\Games\\%1\\game.exe"_s.arg(number),
+                                   u"C:\\Games\\%1\\"_s.arg(number), u"-window"_s,
+                                   u"C:\\Games\\%1\\game.exe,0"_s.arg(number));
+}
+
+// One of the two versions of the catalogue. Category list files are named relatively,
+// beside the root list file.
+void buildVersion(TRootList &root, int games, bool second)
+{
+    root.Clear();
+    const Shape shape = shapeFor(games);
+    std::vector<TGameList *> lists; // the sub-categories, which hold most games
+    for (int t = 0; t < shape.top; ++t) {
+        auto top = std::make_unique<TGameList>(u"Top %1"_s.arg(t), u"DEFAULTCATICON"_s,
+                                               u"top%1.ini"_s.arg(t));
+        for (int s = 0; s < shape.sub; ++s) {
+            auto sub = std::make_unique<TGameList>(u"Sub %1"_s.arg(s), QString(),
+                                                   u"top%1-sub%2.ini"_s.arg(t).arg(s));
+            lists.push_back(sub.get());
+            top->Add(std::move(sub));
+        }
+        root.Add(std::move(top));
+    }
+    // The first version has a category that the second one empties, the second one a
+    // category the first one lacks.
+    auto vanishing = std::make_unique<TGameList>(u"Vanishing"_s, QString(), u"vanishing.ini"_s);
+    auto added = std::make_unique<TGameList>(u"Added"_s, QString(), u"added.ini"_s);
+    for (int i = 0; i < games; ++i) {
+        const size_t home = size_t(i) % lists.size();
+        // The second version moves every seventh game into the next category.
+        const size_t list = second && i % 7 == 0 ? (home + 1) % lists.size() : home;
+        if (i % 97 == 0)
+            (second ? added : vanishing)->Add(game(i, second));
+        else
+            lists[list]->Add(game(i, second));
+    }
+    root.Add(std::move(vanishing));
+    if (second)
+        root.Add(std::move(added));
+    // Every list changes: the top-level categories get a game of their own.
+    for (int t = 0; t < shape.top; ++t) {
+        auto *top = static_cast<TGameList *>(root.Items(t));
+        top->Insert(game(1000000 + t, second), 0);
+        top->Items(0)->Name += second ? u" 2"_s : u" 1"_s;
+    }
+}
+
+// The child: applies the two versions in turn until it is killed.
+int runChild(const QString &dir, const QString &lockPath, int games)
+{
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(0);
+    lock.tryLock(5000);
+    // Start-up as Kelvaro's: the catalogue is read, leftovers removed under the lock.
+    FakeCatalogueHost host(dir);
+    host.instanceLockHeld = lock.isLocked();
+    ReadGameLists(host);
+    if (host.terminateCount > 0) {
+        print(u"error "_s + host.fakePrompter.records.value(0).text);
+        return 2;
+    }
+    TRootList versions[2] = {{u"RootList"_s, QString(), QString()},
+                             {u"RootList"_s, QString(), QString()}};
+    buildVersion(versions[0], games, false);
+    buildVersion(versions[1], games, true);
+    TRootList &root = host.root;
+    const LeftoverTemporaries leftovers =
+        lock.isLocked() ? LeftoverTemporaries::Remove : LeftoverTemporaries::Keep;
+    print(u"ready"_s);
+    for (int round = 0;; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        root.Assign(versions[round % 2]);
+        root.FileName = host.dir + u"Kelvaro.ini"_s;
+        root.SaveAll(host.dir, leftovers);
+        print(u"saved %1"_s.arg(timer.elapsed()));
+    }
+}
+
+// The list files of both versions, by name: the content each version gives them
+// (none: the version has no such file).
+struct Expected
+{
+    std::optional<QByteArray> first;
+    std::optional<QByteArray> second;
+};
+
+QHash<QString, Expected> expectedFiles(int games)
+{
+    QHash<QString, Expected> files;
+    for (bool second : {false, true}) {
+        QTemporaryDir scratch;
+        TRootList root(u"RootList"_s, QString(), scratch.filePath(u"Kelvaro.ini"_s));
+        buildVersion(root, games, second);
+        root.SaveAll(scratch.path() + u'/');
+        for (const QString &name : QDir(scratch.path()).entryList(QDir::Files)) {
+            Expected &expected = files[name];
+            (second ? expected.second : expected.first) =
+                CatalogueFixtures::readFile(scratch.filePath(name));
+        }
+    }
+    return files;
+}
+
+struct Totals
+{
+    int kills = 0;
+    qint64 filesChecked = 0;
+    qint64 firstContent = 0;
+    qint64 secondContent = 0;
+    qint64 absent = 0;
+    int mixedRounds = 0; // kills that left files of both versions
+    int roundsWithLeftovers = 0;
+    qint64 leftovers = 0;
+    qint64 leftoversSurvived = 0;
+    QStringList failures;
+};
+
+// Checks the directory after a kill; `previousLeftovers` are the temporaries the last
+// check found, which the child started since must have removed. Returns the
+// temporaries found now.
+QSet<QString> checkAfterKill(const QString &dir, const QHash<QString, Expected> &expected,
+                             const QSet<QString> &previousLeftovers, Totals &totals)
+{
+    const auto fail = [&](const QString &what) {
+        totals.failures.append(u"kill %1: %2"_s.arg(totals.kills).arg(what));
+    };
+    bool sawFirst = false;
+    bool sawSecond = false;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QString path = QDir(dir).filePath(it.key());
+        std::optional<QByteArray> actual;
+        if (QFile::exists(path))
+            actual = CatalogueFixtures::readFile(path);
+        ++totals.filesChecked;
+        const bool first = actual == it->first;
+        const bool second = actual == it->second;
+        if (!first && !second) {
+            fail(it.key() +
+                 u" holds neither version (%1 bytes)"_s.arg(actual ? actual->size() : -1));
+        } else if (!actual) {
+            ++totals.absent;
+        } else if (first != second) {
+            ++(first ? totals.firstContent : totals.secondContent);
+            (first ? sawFirst : sawSecond) = true;
+        }
+    }
+    if (sawFirst && sawSecond)
+        ++totals.mixedRounds;
+
+    // The catalogue as it is now reads without an error.
+    TRootList root(u"RootList"_s, QString(), QDir(dir).filePath(u"Kelvaro.ini"_s));
+    try {
+        ReadListFile(root, 0, dir + u'/');
+    } catch (const std::exception &error) {
+        fail(u"the catalogue does not read: "_s + QString::fromUtf8(error.what()));
+    }
+
+    QSet<QString> leftovers;
+    for (const QString &name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot)) {
+        if (expected.contains(name))
+            continue;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot > 0 && expected.contains(name.first(dot)) &&
+            SafeFiles::isTemporaryName(name, name.first(dot)))
+            leftovers.insert(name);
+        else
+            fail(u"a stray file: "_s + name);
+    }
+    if (!leftovers.isEmpty())
+        ++totals.roundsWithLeftovers;
+    totals.leftovers += leftovers.size();
+    for (const QString &name : leftovers) {
+        if (previousLeftovers.contains(name)) {
+            ++totals.leftoversSurvived;
+            fail(u"a temporary survived the next start: "_s + name);
+        }
+    }
+    return leftovers;
+}
+
+// A child that is killed after `delayMs` from its "ready"; the durations of the saves
+// it reported go to `saveMs`. False when it could not be started or failed.
+bool runAndKill(const QStringList &childArguments, int delayMs, QList<int> &saveMs,
+                QString &problem)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), childArguments);
+    if (!child.waitForStarted(30000)) {
+        problem = u"the child did not start"_s;
+        return false;
+    }
+    QByteArray pending;
+    bool ready = false;
+    QElapsedTimer sinceReady;
+    const auto readLines = [&] {
+        pending += child.readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line == "ready") {
+                ready = true;
+                sinceReady.start();
+            } else if (line.startsWith("saved ")) {
+                saveMs.append(line.mid(6).toInt());
+            } else if (line.startsWith("error ")) {
+                problem = QString::fromUtf8(line);
+            }
+        }
+    };
+    while (!ready) {
+        if (!child.waitForReadyRead(60000) || child.state() != QProcess::Running) {
+            readLines();
+            if (!ready) {
+                problem = problem.isEmpty() ? u"the child ended before it was ready"_s : problem;
+                child.kill();
+                child.waitForFinished();
+                return false;
+            }
+        }
+        readLines();
+    }
+    while (sinceReady.elapsed() < delayMs && child.state() == QProcess::Running) {
+        child.waitForReadyRead(std::max<int>(1, delayMs - int(sinceReady.elapsed())));
+        readLines();
+    }
+    child.kill(); // SIGKILL
+    child.waitForFinished();
+    readLines();
+    if (child.exitStatus() != QProcess::CrashExit) {
+        problem = u"the child ended on its own (exit code %1)"_s.arg(child.exitCode());
+        return false;
+    }
+    return true;
+}
+
+int runParent(int kills, int games, quint32 seed, QString directory)
+{
+    QTemporaryDir temporary;
+    if (directory.isEmpty())
+        directory = temporary.path();
+    const QString dir = QDir(directory).filePath(u"catalogue"_s);
+    const QString lockPath = QDir(directory).filePath(u"lock/Kelvaro.lock"_s);
+    QDir().mkpath(dir);
+    QDir().mkpath(QDir(directory).filePath(u"lock"_s));
+    const QStringList childArguments = {u"--child"_s, dir,          u"--lock"_s,
+                                        lockPath,     u"--games"_s, QString::number(games)};
+    print(u"Catalogue of %1 games in %2 categories, in %3"_s.arg(games)
+              .arg(shapeFor(games).top * (1 + shapeFor(games).sub) + 2)
+              .arg(dir));
+    const QHash<QString, Expected> expected = expectedFiles(games);
+    print(u"%1 list files; seed %2"_s.arg(expected.size()).arg(seed));
+
+    // How long one save takes here: a child saves a few times first.
+    QList<int> saveMs;
+    QString problem;
+    QElapsedTimer calibration;
+    calibration.start();
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), childArguments);
+        child.waitForStarted(30000);
+        QByteArray output;
+        while (output.count("saved ") < 4 && child.waitForReadyRead(120000))
+            output += child.readAllStandardOutput();
+        child.kill();
+        child.waitForFinished();
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.startsWith("saved "))
+                saveMs.append(line.mid(6).toInt());
+        }
+    }
+    if (saveMs.size() < 2) {
+        print(u"FAILED: the child did not save"_s);
+        return 1;
+    }
+    std::sort(saveMs.begin(), saveMs.end());
+    const int typicalMs = std::max(1, saveMs[saveMs.size() / 2]);
+    // Kills fall anywhere in the first save, and sometimes in a later one.
+    const int maxDelayMs = 3 * typicalMs;
+    print(
+        u"A save takes about %1 ms; kills come 0 to %2 ms after the child is ready"_s.arg(typicalMs)
+            .arg(maxDelayMs));
+
+    QRandomGenerator random(seed);
+    Totals totals;
+    QSet<QString> leftovers;
+    QList<int> allSaves;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int k = 0; k < kills; ++k) {
+        QList<int> saves;
+        if (!runAndKill(childArguments, random.bounded(maxDelayMs + 1), saves, problem)) {
+            totals.failures.append(u"kill %1: %2"_s.arg(k).arg(problem));
+            break;
+        }
+        allSaves += saves;
+        ++totals.kills;
+        leftovers = checkAfterKill(dir, expected, leftovers, totals);
+        if ((k + 1) % 100 == 0)
+            print(u"%1 kills, %2 failures so far"_s.arg(k + 1).arg(totals.failures.size()));
+    }
+
+    // Once more as Kelvaro starts: every leftover goes, and a save completes.
+    FakeCatalogueHost host(dir);
+    host.instanceLockHeld = true;
+    ReadGameLists(host);
+    TRootList last(u"RootList"_s, QString(), QString());
+    buildVersion(last, games, false);
+    host.root.Assign(last);
+    host.root.FileName = host.dir + u"Kelvaro.ini"_s;
+    host.root.SaveAll(host.dir, LeftoverTemporaries::Remove);
+    // A category the saved version lacks keeps its file, as a removed category does.
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
+        const auto it = expected.constFind(name);
+        if (it == expected.cend())
+            totals.failures.append(u"after the last save: a stray file "_s + name);
+        else if (CatalogueFixtures::readFile(QDir(dir).filePath(name)) !=
+                 (it->first ? it->first : it->second))
+            totals.failures.append(u"after the last save: "_s + name + u" is wrong"_s);
+    }
+
+    const int completedSaves = int(allSaves.size());
+    print(u"%1 kills in %2 s; %3 saves completed between them"_s.arg(totals.kills)
+              .arg(elapsed.elapsed() / 1000)
+              .arg(completedSaves));
+    print(u"%1 list files checked: %2 of the first version, %3 of the second, %4 absent in "
+          u"both or that version"_s.arg(totals.filesChecked)
+              .arg(totals.firstContent)
+              .arg(totals.secondContent)
+              .arg(totals.absent));
+    print(u"%1 kills came during the renames (files of both versions)"_s.arg(totals.mixedRounds));
+    print(u"%1 kills left temporaries (%2 in all); %3 survived the next start"_s
+              .arg(totals.roundsWithLeftovers)
+              .arg(totals.leftovers)
+              .arg(totals.leftoversSurvived));
+    if (!totals.failures.isEmpty()) {
+        for (const QString &failure :
+             totals.failures.first(std::min<qsizetype>(20, totals.failures.size())))
+            print(u"FAILED: "_s + failure);
+        print(u"%1 failures"_s.arg(totals.failures.size()));
+        return 1;
+    }
+    print(u"PASSED: every list file held exactly its old or its new content"_s);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{u"kills"_s, u"How many kills."_s, u"n"_s, u"1000"_s},
+                       {u"games"_s, u"Games in the catalogue."_s, u"n"_s, u"10000"_s},
+                       {u"seed"_s, u"Seed of the kill delays."_s, u"n"_s, u"1"_s},
+                       {u"dir"_s, u"Where to work (default: a temporary directory)."_s, u"path"_s},
+                       {u"child"_s, u"Run as the child, saving into this directory."_s, u"dir"_s},
+                       {u"lock"_s, u"The child's lock file."_s, u"path"_s}});
+    parser.process(app);
+    const int games = parser.value(u"games"_s).toInt();
+    if (parser.isSet(u"child"_s))
+        return runChild(parser.value(u"child"_s), parser.value(u"lock"_s), games);
+    return runParent(parser.value(u"kills"_s).toInt(), games, parser.value(u"seed"_s).toUInt(),
+                     parser.value(u"dir"_s));
+}
