@@ -149,7 +149,8 @@ void changeEveryList(TGameList &list, bool flip)
 // Saving the whole catalogue, as applying the editor's changes does. `changedLists`:
 // every list changed since the last save (each file is written anew) or none (each
 // file is only compared with what it already holds).
-void saveAll(benchmark::State &state, bool changedLists)
+void saveAll(benchmark::State &state, bool changedLists,
+             LeftoverTemporaries leftovers = LeftoverTemporaries::Keep)
 {
     const int games = int(state.range(0));
     Fixture &f = fixture(games);
@@ -169,7 +170,7 @@ void saveAll(benchmark::State &state, bool changedLists)
             flip = !flip;
             state.ResumeTiming();
         }
-        root.SaveAll(host.programDir());
+        root.SaveAll(host.programDir(), leftovers);
     }
     if (!flip)
         changeEveryList(root, false); // the next benchmark reads the catalogue as it was
@@ -189,6 +190,13 @@ void BM_SaveAll_EveryListChanged(benchmark::State &state)
     saveAll(state, true);
 }
 
+// As the program saves while it holds the single-instance lock: the directories of the
+// list files are also searched for temporaries that interrupted saves left.
+void BM_SaveAll_Unchanged_RemovingLeftovers(benchmark::State &state)
+{
+    saveAll(state, false, LeftoverTemporaries::Remove);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadGameLists)
@@ -198,6 +206,12 @@ BENCHMARK(BM_ReadGameLists)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_SaveAll_Unchanged)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SaveAll_Unchanged_RemovingLeftovers)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -9,8 +9,8 @@
 #include "settings/KVSettingsUnit.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
-#include "support/FakeShellLauncher.h"
 #include "support/FakeSettingsBackend.h"
+#include "support/FakeShellLauncher.h"
 #include "support/TestMain.h"
 
 #include <QDateTime>
@@ -63,13 +63,15 @@ struct ProgramHarness
 {
     explicit ProgramHarness(const QString &programDir, std::optional<int> startMode = {},
                             FakeSettingsBackend *settings = nullptr,
-                            std::function<bool()> notificationArea = {})
+                            std::function<bool()> notificationArea = {},
+                            bool holdsInstanceLock = false)
     {
         StartupOptions options;
         options.programDir = programDir;
         options.startModeOverride = startMode;
         options.settings = settings;
         options.notificationAreaAvailable = std::move(notificationArea);
+        options.holdsInstanceLock = holdsInstanceLock;
         options.windowCreated = [this](QWidget &window) {
             created.append(window.objectName());
             // The catalogue as it stood when the window was made.
@@ -124,6 +126,8 @@ private Q_SLOTS:
     void startMode_data();
     void startMode();
     void noListFileStartsEmpty();
+    void startUpRemovesLeftoversOnlyUnderTheLock_data();
+    void startUpRemovesLeftoversOnlyUnderTheLock();
     void firstReadFailureEndsTheRunAfterStartUp();
     void terminationBeforeTheLoopEndsTheLoop();
 
@@ -424,6 +428,35 @@ void TestStartup::noListFileStartsEmpty()
     QVERIFY(main->GameCatToolbar->button(0)->isChecked());
     QVERIFY(harness.prompter.records.isEmpty());
     QVERIFY(harness.exitCodes.isEmpty());
+}
+
+void TestStartup::startUpRemovesLeftoversOnlyUnderTheLock_data()
+{
+    QTest::addColumn<bool>("lockHeld");
+    QTest::newRow("lock held") << true;
+    QTest::newRow("no lock file could be made") << false;
+}
+
+// Temporaries that a killed save left beside the list files go with the first read,
+// unless another Kelvaro might be saving them.
+void TestStartup::startUpRemovesLeftoversOnlyUnderTheLock()
+{
+    QFETCH(bool, lockHeld);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(dir.filePath(u"Kelvaro.ini"_s),
+                      "[Abe]\r\nType=Game\r\n[Cat]\r\nType=Category\r\n"));
+    QVERIFY(writeFile(dir.filePath(u"Kelvaro.ini.aB3dEf"_s), "left"));
+    QVERIFY(writeFile(dir.filePath(u"Cat.ini.Xy9Xyy"_s), "left"));
+    QVERIFY(writeFile(dir.filePath(u"Kelvaro.ini.backup"_s), "kept"));
+
+    ProgramHarness harness(programDirOf(dir), std::nullopt, nullptr, {}, lockHeld);
+    harness.program->start();
+    QCOMPARE(describe(harness.program->mainForm()->rootList()), u"Abe, Cat[]"_s);
+    QCOMPARE(QFile::exists(dir.filePath(u"Kelvaro.ini.aB3dEf"_s)), !lockHeld);
+    QCOMPARE(QFile::exists(dir.filePath(u"Cat.ini.Xy9Xyy"_s)), !lockHeld);
+    QVERIFY(QFile::exists(dir.filePath(u"Kelvaro.ini.backup"_s)));
 }
 
 void TestStartup::firstReadFailureEndsTheRunAfterStartUp()
