@@ -6,7 +6,6 @@
 #include "platform/Windows1252.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <QtEndian>

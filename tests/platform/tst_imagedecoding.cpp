@@ -27,7 +27,7 @@ struct Chunk
     QByteArray data;
 };
 
-// The checksum of a chunk, bit by bit as the PNG specification gives it.
+// The checksum of a chunk, computed bit by bit as the PNG format defines it.
 quint32 chunkCrc(const QByteArray &bytes)
 {
     quint32 c = 0xFFFFFFFFu;
