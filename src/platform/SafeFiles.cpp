@@ -58,8 +58,8 @@ QString temporaryNameFor(const QString &target)
     return target + u'.' + suffix;
 }
 
-// The file name the key of its directory's set is made of: folded where the file
-// system ignores case.
+// A file name as a key among the names of its directory: folded where the file system
+// ignores case.
 QString nameKey(const QString &name)
 {
     return System::fileNameCase() == Qt::CaseInsensitive ? name.toCaseFolded() : name;
