@@ -135,6 +135,7 @@ private Q_SLOTS:
     void saveAllIsAllOrNothing_data();
     void saveAllIsAllOrNothing();
     void saveAllWhereListsShareAFile();
+    void saveAllWithAListThatNamesNothing();
     void saveAllRemovesLeftoversOnlyWhenAsked();
     void deleteAtErasesOnlyTheSection();
     void removeErasesTheSectionAndKeepsTheCount();
@@ -834,6 +835,42 @@ void TestGameClasses::saveAllWhereListsShareAFile()
 
     root.SaveAll(programDir);
     QCOMPARE(readFile(dir.filePath(u"Same.ini"_s)), utf16le(crlfLines(gameSection(u"two"_s))));
+}
+
+// A category on a network share cannot be written here: the whole save fails before
+// any list file changes. Without entries it has nothing to write and is passed over.
+void TestGameClasses::saveAllWithAListThatNamesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString programDir = dir.path() + u"/"_s;
+    TRootList root(u"RootList"_s, QString(), u"Kelvaro.ini"_s);
+    buildCatalogue(root, false);
+    root.SaveAll(programDir);
+    const QByteArray rootBytes = readFile(dir.filePath(u"Kelvaro.ini"_s));
+    const QByteArray aBytes = readFile(dir.filePath(u"A.ini"_s));
+
+    TRootList changed(u"RootList"_s, QString(), u"Kelvaro.ini"_s);
+    buildCatalogue(changed, true);
+    auto share = category(u"Share"_s, u"\\\\server\\share\\Share.ini"_s);
+    TGameList &shareList = *share;
+    changed.Add(std::move(share));
+    changed.SaveAll(programDir); // empty: nothing to write
+    QVERIFY(readFile(dir.filePath(u"Kelvaro.ini"_s)) != rootBytes);
+
+    root.SaveAll(programDir); // back to the first version
+    QCOMPARE(readFile(dir.filePath(u"A.ini"_s)), aBytes);
+    shareList.Add(game(u"far away"_s));
+    try {
+        changed.SaveAll(programDir);
+        QFAIL("no error raised");
+    } catch (const KelvaroError &error) {
+        QCOMPARE(error.message(), u"Unable to write to \\\\server\\share\\Share.ini"_s);
+    }
+    QCOMPARE(readFile(dir.filePath(u"Kelvaro.ini"_s)), rootBytes);
+    QCOMPARE(readFile(dir.filePath(u"A.ini"_s)), aBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+             CatalogueFiles.size()); // no temporary left
 }
 
 void TestGameClasses::saveAllRemovesLeftoversOnlyWhenAsked()
