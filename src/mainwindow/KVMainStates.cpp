@@ -75,6 +75,15 @@ public:
     void showWindow() override
     {
         m_form.m_showMinimised = false;
+        // A window hidden while minimised still counts as minimised. It is shown as
+        // the restore leaves it: mapped minimised and de-iconified afterwards, some
+        // window managers (icewm) report it a title bar lower than it is, the next
+        // save stores that place and the window creeps down at each restore.
+        if (!m_form.isVisible() && m_form.isMinimized()) {
+            ++m_form.m_ownStateChanges;
+            m_form.setWindowState(m_form.windowState() & ~Qt::WindowMinimized);
+            --m_form.m_ownStateChanges;
+        }
         m_form.show();
     }
 

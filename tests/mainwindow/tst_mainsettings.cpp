@@ -74,6 +74,27 @@ KelvaroSettings defaultsWithSkin(const QString &skin)
     return values;
 }
 
+// The window's state each time it is shown (handed to the window system).
+class StatesAtShow : public QObject
+{
+public:
+    explicit StatesAtShow(QWidget &window) : m_window(window) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A window taken out of the minimised state is sent a show event too, marked
+        // as coming from the window system.
+        if (watched == &m_window && event->type() == QEvent::Show && !event->spontaneous())
+            states.append(m_window.windowState());
+        return false;
+    }
+
+    QList<Qt::WindowStates> states;
+
+private:
+    QWidget &m_window;
+};
+
 bool allTransparent(const QImage &image)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -619,9 +640,15 @@ void TestMainSettings::windowManagerMinimise()
     QCOMPARE(form.TrayIconShown(), inNotificationArea);
     QCOMPARE(h.store.writtenNames().isEmpty(), !inNotificationArea);
     if (inNotificationArea) {
+        // The window still counts as minimised while it is hidden; restored, it is
+        // shown as a normal window. Shown minimised and restored afterwards, it would
+        // come back through the window manager's de-iconifying, which some (icewm)
+        // report a title bar's height off: the next save stored that place.
+        StatesAtShow shows(form);
         form.TrayRestoreClick();
         QVERIFY(form.isVisible());
         QVERIFY(!form.isMinimized());
+        QCOMPARE(shows.states, QList<Qt::WindowStates>{Qt::WindowNoState});
     }
 }
 
