@@ -12,6 +12,7 @@
 #include "platform/Prompter.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/IconPicker.h"
+#include "widgets/ListPalette.h"
 #include "widgets/MenuIcons.h"
 
 #include <QCheckBox>
@@ -329,10 +330,7 @@ void TKVAddForm::TakeMainFormColors()
     const QColor text = m_services.listTextColor ? m_services.listTextColor() : QColor();
     for (QLineEdit *edit : {FileEdit, NameEdit, ParameterEdit, Picker->iconEdit()}) {
         QPalette palette = edit->palette();
-        if (base.isValid())
-            palette.setColor(QPalette::Base, base);
-        if (text.isValid())
-            palette.setColor(QPalette::Text, text);
+        SetListPalette(palette, base, text);
         edit->setPalette(palette);
     }
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/SettingsApply.h"
 
 #include "settings/SystemColors.h"
+#include "widgets/ListPalette.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -13,10 +14,8 @@ void ApplyListColors(QWidget &control, TColor background, TColor text)
 {
     const QPalette theme = QApplication::palette(&control);
     QPalette palette = control.palette();
-    palette.setColor(QPalette::Base,
-                     ResolveColor(background, theme).value_or(theme.color(QPalette::Base)));
-    palette.setColor(QPalette::Text,
-                     ResolveColor(text, theme).value_or(theme.color(QPalette::Text)));
+    SetListPalette(palette, ResolveColor(background, theme).value_or(theme.color(QPalette::Base)),
+                   ResolveColor(text, theme).value_or(theme.color(QPalette::Text)));
     control.setPalette(palette);
 }
 

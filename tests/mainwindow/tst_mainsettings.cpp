@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -72,6 +74,32 @@ KelvaroSettings defaultsWithSkin(const QString &skin)
     KelvaroSettings values = DefaultSettings();
     values.KVSkin = skin;
     return values;
+}
+
+// A colour with its opacity as it shows over an opaque background.
+QColor overBackground(const QColor &color, const QColor &background)
+{
+    const float alpha = color.alphaF();
+    const auto over = [alpha](float c, float b) { return c * alpha + b * (1 - alpha); };
+    return QColor::fromRgbF(over(color.redF(), background.redF()),
+                            over(color.greenF(), background.greenF()),
+                            over(color.blueF(), background.blueF()));
+}
+
+// The contrast ratio of two opaque colours, from 1 (none) to 21 (black and white), by
+// their relative luminance (WCAG 2).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto linear = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+               0.0722 * linear(color.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The window's state each time it is shown (handed to the window system).
@@ -123,6 +151,8 @@ private Q_SLOTS:
     void valuesWrittenBackInTheirForm();
     void settingsAreApplied();
     void listColorsFollowTheDesktop();
+    void placeholderReadsOnTheListColors_data();
+    void placeholderReadsOnTheListColors();
     void unknownViewModeShowsTheList();
 
     // Writing
@@ -346,6 +376,39 @@ void TestMainSettings::listColorsFollowTheDesktop()
     QApplication::setPalette(original);
     QTRY_COMPARE(h.form->GameListView->palette().color(QPalette::Base),
                  original.color(QPalette::Base));
+}
+
+void TestMainSettings::placeholderReadsOnTheListColors_data()
+{
+    QTest::addColumn<QString>("listColor");
+    QTest::addColumn<QString>("listTextColor");
+    QTest::newRow("the theme's") << u"clWindow"_s << u"clWindowText"_s;
+    QTest::newRow("yellow on navy") << u"clNavy"_s << u"clYellow"_s;
+    QTest::newRow("white on black") << u"clBlack"_s << u"clWhite"_s;
+    QTest::newRow("dark on light") << u"clCream"_s << u"clMaroon"_s;
+}
+
+void TestMainSettings::placeholderReadsOnTheListColors()
+{
+    QFETCH(QString, listColor);
+    QFETCH(QString, listTextColor);
+    Harness h;
+    // Chosen in the Settings dialog: stored, then read back.
+    h.store.setText(u"ListColor"_s, listColor);
+    h.store.setText(u"ListTextColor"_s, listTextColor);
+    h.form->LoadSettings();
+
+    // "Enter Parameters" stands apart from the background and from typed text alike.
+    const QLineEdit *field = h.form->GameParametersEdit;
+    QVERIFY(!field->placeholderText().isEmpty());
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor base = field->palette().color(group, QPalette::Base);
+        const QColor text = field->palette().color(group, QPalette::Text);
+        const QColor hint =
+            overBackground(field->palette().color(group, QPalette::PlaceholderText), base);
+        QVERIFY2(contrast(hint, base) >= 3.0, qPrintable(hint.name() + u" on "_s + base.name()));
+        QVERIFY2(contrast(hint, text) >= 2.0, qPrintable(hint.name() + u" and "_s + text.name()));
+    }
 }
 
 void TestMainSettings::unknownViewModeShowsTheList()
