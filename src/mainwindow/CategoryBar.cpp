@@ -112,7 +112,7 @@ TCategoryBar::TCategoryBar(QWidget *parent)
     for (const auto &[keys, step] : adjacent) {
         auto *shortcut = new QShortcut(QKeySequence(keys), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, step] { showAdjacent(step); });
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { showAdjacent(step); });
     }
 }
 
