@@ -9,6 +9,10 @@
 
 class QFileDevice;
 
+// The ini classes of list files. Each is implemented in a file of its own:
+// IniDocument.cpp, IniWriter.cpp, IniReader.cpp and IniFile.cpp; the text rules they
+// share are in IniText.h.
+
 // The five operations through which the catalogue reads and writes list files.
 // Section and key names match without regard to case.
 class IniStore
