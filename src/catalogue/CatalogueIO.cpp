@@ -182,6 +182,8 @@ QStringList ListReader::listFiles() const
 
 void ListReader::read(TGameList &list, int depth, const QString &currentDir)
 {
+    // The writers write this list's file where it is read from now.
+    list.ParentListDir = currentDir;
     // The depth limit ends any cycle of list files naming each other; the bound on
     // the number of files keeps several references per file from multiplying.
     if (depth >= MaxDepth || d->listFilesRead >= d->maxListFiles)

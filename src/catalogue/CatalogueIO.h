@@ -20,8 +20,9 @@ public:
     virtual ~CatalogueHost() = default;
 
     virtual TRootList &rootList() = 0;
-    // The directory of the program with a trailing separator; relative list file
-    // names are written against it.
+    // The directory of the program with a trailing separator: the root list file is
+    // read from it, and relative names of lists not read from disk are written
+    // against it.
     virtual QString programDir() const = 0;
     // 1: a list is sorted by name whenever an entry is inserted.
     virtual int autoSort() const = 0;
@@ -47,8 +48,10 @@ void ReadGameLists(CatalogueHost &host);
 
 // Reads one list file into `list`, following its categories into their own list
 // files. Relative names resolve against `currentDir`, the directory that stands for
-// the process's current directory while reading. Lists at depth 11 and more stay
-// empty. Raises KelvaroError("Error in <path>: <cause>").
+// the process's current directory while reading; each list read keeps the directory
+// its name resolved against (ParentListDir), so that the writers write the file it was
+// read from. Lists at depth 11 and more stay empty. Raises
+// KelvaroError("Error in <path>: <cause>").
 void ReadListFile(TGameList &list, int depth, const QString &currentDir);
 
 // One read of the catalogue: ReadListFile with the icon context and the limits that

@@ -1,5 +1,6 @@
 #include "catalogue/GameClasses.h"
 
+#include "catalogue/PathHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/KelvaroError.h"
 #include "platform/PathResolver.h"
@@ -57,13 +58,32 @@ std::optional<QByteArray> listFileContent(const TGameList &list)
     return document.isEmpty() ? std::nullopt : std::optional<QByteArray>(document.serialize());
 }
 
-// The list and the categories below it, each list before its categories.
-void collectLists(const TGameList &list, std::vector<const TGameList *> &lists)
+// A list about to be written, and the file it goes to as the reader would find it;
+// empty where the name can name nothing here.
+struct PlannedList
 {
-    lists.push_back(&list);
+    const TGameList *list;
+    QString path;
+};
+
+// The list and the categories below it, each list before its categories, each with
+// its file: a category's name resolves against the directory of its parent's file,
+// as the reader resolves it.
+void planLists(const TGameList &list, const QString &path, PathResolver &resolver,
+               std::vector<PlannedList> &lists)
+{
+    lists.push_back({&list, path});
+    const QString directory = path.isEmpty() ? QString() : ExtractDirectory(path);
     for (const auto &entry : list.Entries) {
-        if (const auto *category = dynamic_cast<const TGameList *>(entry.get()))
-            collectLists(*category, lists);
+        const auto *category = dynamic_cast<const TGameList *>(entry.get());
+        if (!category)
+            continue;
+        // Below a list that cannot be written nothing is written either (SaveAll
+        // fails at that list), so its categories need no files.
+        planLists(*category,
+                  directory.isEmpty() ? QString()
+                                      : resolver.targetPath(category->FileName, directory),
+                  resolver, lists);
     }
 }
 
@@ -151,6 +171,7 @@ void TGameList::Assign(const TGameEntry &source)
         copies.push_back(copyEntry(*entry));
     TGameEntry::Assign(source);
     ListDir = list->ListDir;
+    ParentListDir = list->ParentListDir;
     Clear();
     for (auto &copy : copies)
         Add(std::move(copy));
@@ -159,6 +180,7 @@ void TGameList::Assign(const TGameEntry &source)
 int TGameList::Add(std::unique_ptr<TGameEntry> entry)
 {
     Q_ASSERT(entry);
+    adopt(*entry);
     Entries.push_back(std::move(entry));
     return LastIndex();
 }
@@ -211,6 +233,7 @@ void TGameList::Insert(std::unique_ptr<TGameEntry> entry, int index)
     Q_ASSERT(entry);
     if (index < 0 || index > Count())
         throw ListIndexError(index);
+    adopt(*entry);
     Entries.insert(Entries.begin() + index, std::move(entry));
 }
 
@@ -239,15 +262,19 @@ void TGameList::SaveAll(const QString &programDir, LeftoverTemporaries leftovers
 {
     // The lists in the order in which their files are written: each list before its
     // categories, depth first.
-    std::vector<const TGameList *> lists;
-    collectLists(*this, lists);
+    std::vector<PlannedList> lists;
+    {
+        PathResolver resolver;
+        resolver.setCaching(true); // many lists share their directories
+        planLists(*this, resolver.targetPath(FileName, baseDir(programDir)), resolver, lists);
+    }
     // The files written, links followed; empty where a name can name nothing here.
     QStringList targets;
     targets.reserve(qsizetype(lists.size()));
     // Where several lists name one file, the file ends up holding the last one.
     QHash<QString, size_t> lastWriter;
     for (size_t i = 0; i < lists.size(); ++i) {
-        const QString path = lists[i]->resolvedFileName(programDir);
+        const QString &path = lists[i].path;
         targets.append(
             path.isEmpty()
                 ? QString()
@@ -264,7 +291,7 @@ void TGameList::SaveAll(const QString &programDir, LeftoverTemporaries leftovers
     SafeFiles::Replacement replacement;
     std::vector<const TGameList *> staged;
     for (size_t i = 0; i < lists.size(); ++i) {
-        const TGameList &list = *lists[i];
+        const TGameList &list = *lists[i].list;
         const QString &target = targets[qsizetype(i)];
         if (target.isEmpty()) {
             if (list.Count() > 0)
@@ -276,7 +303,7 @@ void TGameList::SaveAll(const QString &programDir, LeftoverTemporaries leftovers
         const std::optional<QByteArray> content = listFileContent(list);
         staged.push_back(&list);
         if (!content)
-            replacement.stageRemoval(list.resolvedFileName(programDir));
+            replacement.stageRemoval(lists[i].path);
         else if (!replacement.stage(target, *content))
             staged[size_t(replacement.failedCall())]->raiseWriteError();
     }
@@ -328,7 +355,19 @@ QString TGameList::resolvedFileName(const QString &programDir) const
 {
     // The file the name stands for, a name written on Windows included; a file that does
     // not exist yet is written where the name points.
-    return ResolveStoredTarget(FileName, programDir);
+    return ResolveStoredTarget(FileName, baseDir(programDir));
+}
+
+QString TGameList::baseDir(const QString &programDir) const
+{
+    return ParentListDir.isEmpty() ? programDir : ParentListDir;
+}
+
+void TGameList::adopt(TGameEntry &entry) const
+{
+    // A relative name of a category resolves beside the list file that names it.
+    if (auto *category = dynamic_cast<TGameList *>(&entry))
+        category->ParentListDir = ListDir;
 }
 
 bool TGameList::contains(const TGameList *list) const

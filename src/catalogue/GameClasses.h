@@ -17,8 +17,10 @@ enum class LeftoverTemporaries { Keep, Remove };
 // The catalogue: games grouped into categories that nest. Each list (the root and
 // every category) is stored in a list file of its own, one section per entry.
 //
-// The writers resolve a relative list file name against the program directory they
-// are given; nothing here changes the process's current directory.
+// The writers write the file that the reader reads: a relative list file name
+// resolves against the directory of the list file that names it (ParentListDir), and
+// only against the program directory they are given when that is not known. Nothing
+// here changes the process's current directory.
 
 class TGameEntry
 {
@@ -68,7 +70,8 @@ public:
     void WriteEntry(IniStore &ini) const override;
     void Assign(const TGameEntry &source) override;
 
-    // Appends the entry and takes ownership; returns its index.
+    // Appends the entry and takes ownership; returns its index. A category added
+    // takes this list's ListDir as its ParentListDir, as does one inserted or moved here.
     virtual int Add(std::unique_ptr<TGameEntry> entry);
     // Destroys every entry, recursively.
     virtual void Clear();
@@ -90,12 +93,15 @@ public:
     // keep their indexes. Touches no file.
     void SortByName();
     // Writes the list files of this list and of every category below it (each list
-    // as Save writes it), all or nothing: every changed file is written and synced
-    // beside its list file first, and only when all are ready are they put in place.
-    // A failure before that leaves every list file as it was, removes the temporary
-    // files and raises Save's error for the list whose file failed. Files that already
-    // hold their new bytes are not touched. Where several lists name one file, it ends
-    // up holding the last of them in depth-first order.
+    // as Save writes it), all or nothing. Each category's file is found as the next
+    // read will look for it: its name against the directory of the file its parent is
+    // written to, top-down, so that a category moved to another list or given another
+    // file name is written where it will be read. All or nothing: every changed file is written and
+    // synced beside its list file first, and only when all are ready are they put in place. A
+    // failure before that leaves every list file as it was, removes the temporary files and raises
+    // Save's error for the list whose file failed. Files that already hold their new bytes are not
+    // touched. Where several lists name one file, it ends up holding the last of them in
+    // depth-first order.
     void SaveAll(const QString &programDir,
                  LeftoverTemporaries leftovers = LeftoverTemporaries::Keep);
     // Moves the entry at fromIndex into destination (which may be this list) so that
@@ -109,8 +115,9 @@ public:
     // Destroys the entry at the index; touches no file.
     void Discard(int index);
 
-    // The file the writers write: the list's file name resolved against programDir when
-    // relative (the current directory when programDir is empty), a name written on
+    // The file Save, DeleteAt and Remove write: the list's file name resolved as the
+    // reader resolves it, a relative name against ParentListDir, or against programDir
+    // when that is empty (the current directory when both are); a name written on
     // Windows read as Windows reads it (platform/PathResolver.h); for a file that does
     // not exist yet, where it is to be created. Empty when the name can name nothing
     // on this system: saving a list with entries there fails.
@@ -123,8 +130,17 @@ public:
     // separator: relative names of the entries (program files, working directories,
     // icons, category files) resolve against it. Empty for a list not read from disk.
     QString ListDir;
+    // The directory against which a relative FileName of this list resolves: that of
+    // the list file naming it, the ListDir of the list holding it (set by the reader,
+    // and by Add, Insert and MoveEntry). Empty when not known: a list not read from
+    // disk, or held by one that was not; the writers then use the program directory.
+    QString ParentListDir;
 
 private:
+    // What a relative FileName resolves against: ParentListDir, else programDir.
+    QString baseDir(const QString &programDir) const;
+    // Makes a category placed into this list resolve its name beside this list's file.
+    void adopt(TGameEntry &entry) const;
     void eraseAndDestroy(int index, const QString &programDir);
     [[noreturn]] void raiseWriteError() const;
 };

@@ -250,9 +250,9 @@ void TestCatalogueIO::relativeCategoryFilesResolveBesideTheirListFile()
              u"Deeper[Up[found in sub, Deeper[Up[found in sub, Deeper[]]]]]]]]]]]"_s);
     QCOMPARE(QDir::currentPath(), before); // the process's directory is never changed
 
-    // The writers resolve the same relative name against the program directory.
+    // The writers write the file that was read.
     auto *inner = static_cast<TGameList *>(static_cast<TGameList *>(host.root.Items(0))->Items(0));
-    QCOMPARE(inner->resolvedFileName(host.dir), host.dir + u"inner.ini"_s);
+    QCOMPARE(inner->resolvedFileName(host.dir), host.dir + u"sub/inner.ini"_s);
     // Each list remembers the directory its own entries resolve against.
     QCOMPARE(host.root.ListDir, host.dir);
     QCOMPARE(inner->ListDir, host.dir + u"sub/"_s);
