@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueIO.h"
 #include "editors/KVAddUnit.h"
 #include "editors/KVEditUnit.h"
+#include "mainwindow/CatalogueViews.h"
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
 #include "platform/Prompter.h"
@@ -79,6 +80,20 @@ TKVSettingsForm::Services SettingsServices(TKVMainForm &mainForm, TKVAddForm &ad
     services.mainWindowIcon = mainForm.windowIcon();
     // The notification-area icon finds a relative file in the program directory.
     services.iconBaseDirectory = mainForm.ProgramDir;
+    return services;
+}
+
+// What the Edit Gamelists dialog takes from the main window.
+TKVEditForm::Services EditGamelistsServices(TKVMainForm &mainForm)
+{
+    TKVEditForm::Services services;
+    services.catalogue = &mainForm;
+    services.releaseCatalogue = [&mainForm] { mainForm.catalogueViews().releaseCatalogue(); };
+    services.readGameLists = [&mainForm] { mainForm.readGameLists(); };
+    // The main window's ListColor and ListTextColor, as the Add Entry window takes them.
+    const TKVAddForm::Services add = AddEntryServices(mainForm);
+    services.listColor = add.listColor;
+    services.listTextColor = add.listTextColor;
     return services;
 }
 
@@ -207,7 +222,7 @@ void KelvaroProgram::start()
     m_settingsForm =
         std::make_unique<TKVSettingsForm>(m_prompter, SettingsServices(*m_mainForm, *m_addForm));
     created(*m_settingsForm);
-    m_editForm = std::make_unique<TKVEditForm>(m_prompter);
+    m_editForm = std::make_unique<TKVEditForm>(m_prompter, EditGamelistsServices(*m_mainForm));
     m_mainForm->setDialogs(m_addForm.get(), m_aboutForm.get(), m_settingsForm.get(),
                            m_editForm.get());
     created(*m_editForm);
