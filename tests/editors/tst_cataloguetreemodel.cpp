@@ -2,6 +2,7 @@
 
 #include "editors/CatalogueTreeModel.h"
 #include "editors/CatalogueTreeView.h"
+#include "platform/KelvaroError.h"
 
 #include "mainwindow/ViewTestSupport.h"
 #include "support/CatalogueFixtures.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QIcon>
+#include <QMimeData>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +99,9 @@ private Q_SLOTS:
     void snapshotAndClear();
     void viewShowsNodesCollapsed();
     void expandingALargeCategoryDecodesOnlyTheNodesOnScreen();
+    void editingChangesCatalogueAndTreeTogether();
+    void refusedEditsChangeNothing();
+    void dragDataNamesANodeOfThisModel();
 };
 
 void TestCatalogueTreeModel::fillShowsEveryEntryInOrder()
@@ -307,6 +312,112 @@ void TestCatalogueTreeModel::expandingALargeCategoryDecodesOnlyTheNodesOnScreen(
     // ... and only the nodes drawn decoded their icons: the first screen and the last.
     QVERIFY2(source.total < 60, qPrintable(QString::number(source.total)));
     QCOMPARE(source.extractions.value(u"/i/2999.ico"_s), 1);
+}
+
+void TestCatalogueTreeModel::editingChangesCatalogueAndTreeTogether()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.FillTreeFromList(c.root);
+    const QPersistentModelIndex wolfenstein =
+        model.index(0, 0, model.index(1, 0, model.index(1, 0)));
+    const QPersistentModelIndex zork = model.index(3, 0);
+    QCOMPARE(model.parentListDepth(wolfenstein), 2);
+
+    // Classics (with Wolfenstein) to the end of the top level: the nodes inside follow.
+    const QModelIndex classics =
+        model.moveEntry(model.index(1, 0, model.index(1, 0)), QModelIndex(), 4);
+    QCOMPARE(CatalogueFixtures::describe(c.root),
+             u"Abe, Shooters[Doom, Quake], Empty[], Zork, Classics[Wolfenstein]"_s);
+    QCOMPARE(describeTree(model), CatalogueFixtures::describe(c.root));
+    QCOMPARE(classics, model.index(4, 0));
+    QCOMPARE(wolfenstein.data().toString(), u"Wolfenstein"_s);
+    QCOMPARE(wolfenstein.parent(), classics);
+    QCOMPARE(model.parentListDepth(wolfenstein), 1);
+    QCOMPARE(model.absoluteIndex(wolfenstein), 7);
+    QCOMPARE(model.indexAtAbsolute(7), QModelIndex(wolfenstein));
+
+    // Within one list, the to-index counts before the entry is taken out.
+    QCOMPARE(model.moveEntry(model.index(0, 0), QModelIndex(), 3), model.index(2, 0));
+    QCOMPARE(describeTree(model),
+             u"Shooters[Doom, Quake], Empty[], Abe, Zork, Classics[Wolfenstein]"_s);
+    // Staying put is no move at all.
+    QCOMPARE(model.moveEntry(zork, QModelIndex(), 4), QModelIndex(zork));
+    QCOMPARE(model.moveEntry(zork, QModelIndex(), 3), QModelIndex(zork));
+
+    // A category inserted with entries of its own brings their nodes.
+    auto racing = category(u"Racing"_s);
+    racing->Add(game(u"Outrun"_s));
+    const QModelIndex inserted = model.insertEntry(model.index(1, 0), 0, std::move(racing));
+    QCOMPARE(describeTree(model),
+             u"Shooters[Doom, Quake], Empty[Racing[Outrun]], Abe, Zork, Classics[Wolfenstein]"_s);
+    QCOMPARE(CatalogueFixtures::describe(c.root), describeTree(model));
+    QCOMPARE(model.parentListDepth(model.index(0, 0, inserted)), 2);
+    QCOMPARE(model.nodeCount(), 10);
+    QCOMPARE(model.absoluteIndex(zork), 7);
+
+    // Removing a category discards everything in it.
+    model.removeEntry(model.index(0, 0));
+    QCOMPARE(describeTree(model), u"Empty[Racing[Outrun]], Abe, Zork, Classics[Wolfenstein]"_s);
+    QCOMPARE(CatalogueFixtures::describe(c.root), describeTree(model));
+    QCOMPARE(model.nodeCount(), 7);
+    QCOMPARE(model.absoluteIndex(wolfenstein), 6);
+    QCOMPARE(model.indexAtAbsolute(6), QModelIndex(wolfenstein));
+}
+
+void TestCatalogueTreeModel::refusedEditsChangeNothing()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.FillTreeFromList(c.root);
+    const QString before = CatalogueFixtures::describe(c.root);
+    const QModelIndex shooters = model.index(1, 0);
+    const QModelIndex classics = model.index(1, 0, shooters);
+
+    // A category into itself or below itself.
+    QVERIFY_THROWS_EXCEPTION(KelvaroError, model.moveEntry(shooters, shooters, 0));
+    QVERIFY_THROWS_EXCEPTION(KelvaroError, model.moveEntry(shooters, classics, 1));
+    // Indexes out of range.
+    QVERIFY_THROWS_EXCEPTION(ListIndexError, model.moveEntry(model.index(0, 0), shooters, 4));
+    QVERIFY_THROWS_EXCEPTION(ListIndexError, model.insertEntry(shooters, 4, game(u"X"_s)));
+    // Into a game's node, or nothing to move.
+    QVERIFY_THROWS_EXCEPTION(KelvaroError, model.insertEntry(model.index(0, 0), 0, game(u"X"_s)));
+    QVERIFY_THROWS_EXCEPTION(KelvaroError, model.moveEntry(QModelIndex(), QModelIndex(), 0));
+    model.removeEntry(QModelIndex());
+
+    QCOMPARE(CatalogueFixtures::describe(c.root), before);
+    QCOMPARE(describeTree(model), before);
+    QCOMPARE(model.nodeCount(), 8);
+}
+
+void TestCatalogueTreeModel::dragDataNamesANodeOfThisModel()
+{
+    Catalogue c;
+    TCatalogueTreeModel model;
+    model.FillTreeFromList(c.root);
+    const QModelIndex wolfenstein = model.index(0, 0, model.index(1, 0, model.index(1, 0)));
+    QCOMPARE(model.mimeTypes(), QStringList{TCatalogueTreeModel::NodeMimeType});
+    QCOMPARE(model.supportedDragActions(), Qt::MoveAction);
+
+    std::unique_ptr<QMimeData> data(model.mimeData({wolfenstein}));
+    QVERIFY(data);
+    QCOMPARE(data->formats(), QStringList{TCatalogueTreeModel::NodeMimeType});
+    QCOMPARE(model.decodeDraggedNode(data.get()), wolfenstein);
+    // No node, another model of the same catalogue, damaged data: nothing.
+    QCOMPARE(std::unique_ptr<QMimeData>(model.mimeData({})).get(), nullptr);
+    TCatalogueTreeModel other;
+    other.FillTreeFromList(c.root);
+    QVERIFY(!other.decodeDraggedNode(data.get()).isValid());
+    QMimeData damaged;
+    damaged.setData(TCatalogueTreeModel::NodeMimeType,
+                    data->data(TCatalogueTreeModel::NodeMimeType).left(9));
+    QVERIFY(!model.decodeDraggedNode(&damaged).isValid());
+    // A path that no longer leads to a node.
+    model.removeEntry(model.index(1, 0));
+    QVERIFY(!model.decodeDraggedNode(data.get()).isValid());
+    QVERIFY(!model.decodeDraggedNode(nullptr).isValid());
 }
 
 KELVARO_TEST_MAIN(TestCatalogueTreeModel)
