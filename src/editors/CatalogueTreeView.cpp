@@ -6,6 +6,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -17,24 +18,44 @@ namespace {
 
 // Sizes a node from its text and the icon size, without the icon itself: the header
 // sizes the column from the nodes' widths, and the picture's pixels do not change them.
+//
+// The column is sized again after every change of the tree, from up to a thousand
+// nodes; laying out their texts each time would make one move in a large catalogue
+// cost milliseconds. So each text's size is measured once and kept until the font or
+// the style changes.
 class NodeDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // Sizes measured before no longer hold.
+    void forgetSizes() { m_sizes.clear(); }
+
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (const auto known = m_sizes.constFind(text); known != m_sizes.cend())
+            return *known;
         QStyleOptionViewItem node = option;
         node.index = index;
-        node.text = index.data(Qt::DisplayRole).toString();
+        node.text = text;
         node.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
         node.decorationSize = option.decorationSize;
         node.icon = QIcon();
         const QWidget *view = option.widget;
         const QStyle *style = view ? view->style() : nullptr;
-        return style ? style->sizeFromContents(QStyle::CT_ItemViewItem, &node, QSize(), view)
-                     : QStyledItemDelegate::sizeHint(option, index);
+        const QSize size =
+            style ? style->sizeFromContents(QStyle::CT_ItemViewItem, &node, QSize(), view)
+                  : QStyledItemDelegate::sizeHint(option, index);
+        if (m_sizes.size() >= MaxKeptSizes)
+            m_sizes.clear();
+        m_sizes.insert(text, size);
+        return size;
     }
+
+private:
+    static constexpr qsizetype MaxKeptSizes = 50000;
+    mutable QHash<QString, QSize> m_sizes;
 };
 
 } // namespace
@@ -65,6 +86,9 @@ void TCatalogueTreeView::keepSelectionMarked()
 void TCatalogueTreeView::changeEvent(QEvent *event)
 {
     QTreeView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        if (auto *nodes = dynamic_cast<NodeDelegate *>(itemDelegate()))
+            nodes->forgetSizes();
     // A new palette (a skin) would mark the selection faintly again without the focus.
     if (event->type() == QEvent::PaletteChange &&
         palette().color(QPalette::Inactive, QPalette::Highlight) !=

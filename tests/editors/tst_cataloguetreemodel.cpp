@@ -99,6 +99,7 @@ private Q_SLOTS:
     void snapshotAndClear();
     void viewShowsNodesCollapsed();
     void expandingALargeCategoryDecodesOnlyTheNodesOnScreen();
+    void nodeWidthsFollowTheFontAndTheNames();
     void editingChangesCatalogueAndTreeTogether();
     void refusedEditsChangeNothing();
     void dragDataNamesANodeOfThisModel();
@@ -312,6 +313,33 @@ void TestCatalogueTreeModel::expandingALargeCategoryDecodesOnlyTheNodesOnScreen(
     // ... and only the nodes drawn decoded their icons: the first screen and the last.
     QVERIFY2(source.total < 60, qPrintable(QString::number(source.total)));
     QCOMPARE(source.extractions.value(u"/i/2999.ico"_s), 1);
+}
+
+void TestCatalogueTreeModel::nodeWidthsFollowTheFontAndTheNames()
+{
+    Catalogue c;
+    c.root.Items(0)->Name = u"A name long enough to set the column's width"_s;
+    TCatalogueTreeModel model;
+    model.FillTreeFromList(c.root);
+    TCatalogueTreeView view;
+    view.setModel(&model);
+    view.resize(150, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    const int width = view.columnWidth(0);
+    QVERIFY(width > 150);
+
+    // A larger font (a new skin, say): the names are measured again.
+    QFont font = view.font();
+    font.setPointSizeF(font.pointSizeF() * 2);
+    view.setFont(font);
+    QTRY_VERIFY(view.columnWidth(0) > width * 3 / 2);
+    // A longer name widens the column once the view hears of it.
+    const int wider = view.columnWidth(0);
+    c.root.Items(0)->Name += u" and then some more words"_s;
+    model.entryChanged(model.index(0, 0));
+    QTRY_VERIFY(view.columnWidth(0) > wider);
 }
 
 void TestCatalogueTreeModel::editingChangesCatalogueAndTreeTogether()

@@ -1,0 +1,268 @@
+// The Edit Gamelists dialog on large catalogues: showing it, Apply after one name
+// changed, one drag-and-drop move.
+//
+// Goals, for 10,000 games in 500 categories and for 100,000 games:
+//   showing (the working copy made with Assign, the tree filled, the dialog drawn)
+//   in at most 100 ms and 1 s;
+//   Apply with one name changed (Assign into the catalogue, SaveAll, ReadGameLists) in
+//   at most 100 ms and 1 s, writing only the one list file that changed;
+//   one drag-and-drop move of a game into another category in at most 5 ms.
+#include "support/CatalogueGenerator.h"
+
+#include "catalogue/CatalogueIO.h"
+#include "catalogue/GameClasses.h"
+#include "editors/CatalogueTreeModel.h"
+#include "editors/CatalogueTreeView.h"
+#include "editors/KVEditUnit.h"
+#include "platform/Prompter.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SilentPrompter : public Prompter
+{
+public:
+    int messages = 0;
+    void message(QObject *, const QString &, const QString &text, Icon) override
+    {
+        ++messages;
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+    bool question(QObject *, const QString &, const QString &) override { return true; }
+    void showError(const QString &text) override { message(nullptr, {}, text, Icon::None); }
+    QString openFile(QObject *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString saveFile(QObject *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    std::optional<QColor> chooseColor(QObject *, const QColor &) override { return {}; }
+};
+
+class Host : public CatalogueHost
+{
+public:
+    explicit Host(const QString &dir)
+        : m_dir(dir + u'/'), m_root(u"RootList"_s, QString(), m_dir + u"Kelvaro.ini"_s)
+    {
+        m_form.setObjectName(u"KVMainForm"_s);
+    }
+    TRootList &rootList() override { return m_root; }
+    QString programDir() const override { return m_dir; }
+    int autoSort() const override { return 0; }
+    Prompter &prompter() override { return silent; }
+    QObject *mainForm() override { return &m_form; }
+    QObject *addForm() override { return nullptr; }
+    void rebuildCategoryBar() override {}
+    void terminateApplication() override { failed = true; }
+
+    SilentPrompter silent;
+    bool failed = false;
+
+private:
+    QString m_dir;
+    TRootList m_root;
+    QObject m_form;
+};
+
+struct Dialog
+{
+    explicit Dialog(const QString &dir) : host(dir)
+    {
+        TKVEditForm::Services services;
+        services.catalogue = &host;
+        form = std::make_unique<TKVEditForm>(host.silent, services);
+    }
+
+    Host host;
+    std::unique_ptr<TKVEditForm> form;
+};
+
+// 10,000 games in 500 categories (20 each), 100,000 games in 500 categories (200 each),
+// below a few top-level categories.
+struct Catalogue
+{
+    QTemporaryDir dir;
+    GeneratedCatalogue generated;
+};
+
+Catalogue &catalogue(int games)
+{
+    static std::map<int, std::unique_ptr<Catalogue>> catalogues;
+    auto &slot = catalogues[games];
+    if (!slot) {
+        slot = std::make_unique<Catalogue>();
+        slot->generated = GenerateCatalogue(slot->dir.path(), games, games / 500);
+    }
+    return *slot;
+}
+
+void drain()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The first game node below the top level's first category that holds games.
+QModelIndex firstGameIn(const TCatalogueTreeModel &tree, const QModelIndex &parent, int skip = 0)
+{
+    for (int row = 0; row < tree.rowCount(parent); ++row) {
+        const QModelIndex node = tree.index(row, 0, parent);
+        if (!tree.category(node)) {
+            if (skip-- == 0)
+                return node;
+            continue;
+        }
+        if (QModelIndex found = firstGameIn(tree, node, skip); found.isValid())
+            return found;
+    }
+    return {};
+}
+
+// Every list file's modification time.
+std::map<QString, QDateTime> stamps(const QString &dir)
+{
+    std::map<QString, QDateTime> result;
+    for (const QFileInfo &file : QDir(dir).entryInfoList({u"*.ini"_s}, QDir::Files))
+        result[file.fileName()] = file.lastModified();
+    return result;
+}
+
+// Showing: the working copy made, the tree filled and drawn; then closed again.
+void BM_EditFormShow(benchmark::State &state)
+{
+    const int games = int(state.range(0));
+    Catalogue &c = catalogue(games);
+    Dialog d(c.dir.path());
+    ReadGameLists(d.host);
+    if (d.host.failed) {
+        state.SkipWithError("the catalogue could not be read");
+        return;
+    }
+    for (auto _ : state) {
+        d.form->show();
+        drain();
+        d.form->repaint();
+        state.PauseTiming();
+        d.form->close();
+        drain();
+        state.ResumeTiming();
+    }
+    state.counters["categories"] = c.generated.categories;
+    if (d.form->treeModel().nodeCount() != games + c.generated.categories ||
+        d.host.silent.messages != 0)
+        state.SkipWithError("the tree does not show the catalogue");
+}
+BENCHMARK(BM_EditFormShow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Apply after one game's name changed (alternating between two names, so that each
+// Apply has a change to write).
+void BM_EditFormApplyOneName(benchmark::State &state)
+{
+    const int games = int(state.range(0));
+    Catalogue &c = catalogue(games);
+    Dialog d(c.dir.path());
+    ReadGameLists(d.host);
+    d.form->show();
+    drain();
+    TKVEditForm &f = *d.form;
+    auto rename = [&f](int n) {
+        const QModelIndex game = firstGameIn(f.treeModel(), QModelIndex());
+        f.EditGamesTreeView->selectNode(game);
+        f.NameEdit->setText(n % 2 ? u"Renamed game A"_s : u"Renamed game B"_s);
+    };
+
+    // Once untimed: which list files an Apply writes.
+    rename(1);
+    f.ApplyButtonClick();
+    const auto before = stamps(c.dir.path());
+    QThread::msleep(20);
+    rename(0);
+    f.ApplyButtonClick();
+    const auto after = stamps(c.dir.path());
+    int written = 0;
+    for (const auto &[name, time] : after)
+        written += before.count(name) == 0 || before.at(name) != time;
+    state.counters["files_written"] = written;
+    state.counters["list_files"] = double(after.size());
+
+    int n = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rename(n++);
+        state.ResumeTiming();
+        f.ApplyButtonClick();
+    }
+    if (d.host.silent.messages != 0 || d.host.failed || written != 1)
+        state.SkipWithError("Apply did not write exactly the changed list file");
+}
+BENCHMARK(BM_EditFormApplyOneName)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One drop of a game onto a game of another category, and the tree laid out again;
+// the game goes back and forth between the two.
+void BM_EditFormDragDrop(benchmark::State &state)
+{
+    const int games = int(state.range(0));
+    Catalogue &c = catalogue(games);
+    Dialog d(c.dir.path());
+    ReadGameLists(d.host);
+    d.form->show();
+    drain();
+    TKVEditForm &f = *d.form;
+    TCatalogueTreeModel &tree = f.treeModel();
+    // Two games in different categories, both categories expanded.
+    QPersistentModelIndex first = firstGameIn(tree, QModelIndex());
+    QPersistentModelIndex second = firstGameIn(tree, QModelIndex(), games / 500 + 5);
+    if (!first.isValid() || !second.isValid() || first.parent() == second.parent()) {
+        state.SkipWithError("no two categories with games");
+        return;
+    }
+    f.EditGamesTreeView->expand(first.parent());
+    f.EditGamesTreeView->expand(second.parent());
+    drain();
+    const QPersistentModelIndex moved = first;
+    QPersistentModelIndex there = second;
+    QPersistentModelIndex back = tree.index(first.row() + 1, 0, first.parent());
+
+    for (auto _ : state) {
+        f.EditGamesTreeView->selectNode(moved);
+        f.EditGamesTreeViewDragDrop(moved, there);
+        drain();
+        std::swap(there, back);
+    }
+    if (tree.nodeCount() != games + c.generated.categories || d.host.silent.messages != 0)
+        state.SkipWithError("the tree lost nodes");
+}
+BENCHMARK(BM_EditFormDragDrop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
