@@ -154,12 +154,34 @@ void TCatalogueTreeView::startDrag(Qt::DropActions)
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    const QIcon icon = node.data(Qt::DecorationRole).value<QIcon>();
-    if (!icon.isNull())
-        drag->setPixmap(icon.pixmap(iconSize(), devicePixelRatio()));
+    drag->setPixmap(dragPicture(node));
+    drag->setHotSpot(QPoint(-8, -8)); // beside the pointer, so that the target shows
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     setDropMarker({});
     Q_EMIT dragEnded();
+}
+
+QPixmap TCatalogueTreeView::dragPicture(const QModelIndex &node) const
+{
+    // The node as the tree shows it selected: its icon and name on the highlight.
+    const QString text = node.data(Qt::DisplayRole).toString();
+    const QIcon icon = node.data(Qt::DecorationRole).value<QIcon>();
+    const QFontMetrics metrics = fontMetrics();
+    const int height = std::max(iconSize().height(), metrics.height()) + 4;
+    const int textLeft = iconSize().width() + 6;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(QSize(textLeft + metrics.horizontalAdvance(text) + 4, height) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QColor background = palette().color(QPalette::Highlight);
+    background.setAlpha(200);
+    painter.fillRect(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()), background);
+    if (!icon.isNull())
+        icon.paint(&painter, QRect(QPoint(2, (height - iconSize().height()) / 2), iconSize()));
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    painter.drawText(QRect(textLeft, 0, picture.width(), height), Qt::AlignVCenter, text);
+    return picture;
 }
 
 QModelIndex TCatalogueTreeView::acceptDrag(QDropEvent *event)

@@ -63,6 +63,8 @@ private:
     // marks the place. Returns the dragged node when accepted.
     QModelIndex acceptDrag(QDropEvent *event);
     void setDropMarker(const QRect &rect);
+    // What the pointer carries while the node is dragged.
+    QPixmap dragPicture(const QModelIndex &node) const;
 
     bool m_nodeDragging = false;
     QRect m_dropMarker; // empty height: a line; no width: none
