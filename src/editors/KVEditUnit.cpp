@@ -432,6 +432,8 @@ void TKVEditForm::EditGamesTreeViewChange()
     setPropertyControlsEnabled(true);
     FileEdit->setText(entry->FileName);
     NameEdit->setText(entry->Name);
+    // A relative icon file is found beside the list file that holds the entry.
+    Picker->setBaseDirectory(iconContext(selectedNode().parent()).currentDir);
     // The picker composes the location again and writes it into the entry, so that a
     // location without an index gets ",0".
     Picker->showLocation(entry->IconLocation);

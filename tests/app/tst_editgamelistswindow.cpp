@@ -15,6 +15,7 @@
 #include "mainwindow/TrayMenu.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
+#include "support/FakeShellLauncher.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -63,7 +64,7 @@ struct Program
             dialog.show();
         };
         options.exitApplication = [](int) {};
-        program = std::make_unique<KelvaroProgram>(prompter, std::move(options));
+        program = std::make_unique<KelvaroProgram>(prompter, launcher, std::move(options));
         program->start();
     }
 
@@ -105,6 +106,7 @@ struct Program
 
     QTemporaryDir dir;
     FakePrompter prompter;
+    FakeShellLauncher launcher;
     std::unique_ptr<KelvaroProgram> program;
     QStringList modals;
 };
