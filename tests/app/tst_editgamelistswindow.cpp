@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace CatalogueFixtures;
@@ -119,6 +120,7 @@ class TestEditGamelistsWindow : public QObject
 
 private Q_SLOTS:
     void openedModallyByCtrlEAndTheTrayMenu();
+    void mainWindowIsNotMinimisedWhileOpen();
     void applyRebuildsEveryView();
     void saveErrorLeavesTheViewsOnTheCatalogueInMemory();
 };
@@ -141,6 +143,29 @@ void TestEditGamelistsWindow::openedModallyByCtrlEAndTheTrayMenu()
     QCOMPARE(p.modals, (QStringList{u"KVEditForm"_s, u"KVEditForm"_s}));
     QVERIFY(p.edit().isVisible());
     p.edit().CancelButton->click();
+}
+
+void TestEditGamelistsWindow::mainWindowIsNotMinimisedWhileOpen()
+{
+    Program p;
+    QVERIFY(QTest::qWaitForWindowExposed(&p.main()));
+    p.main().MenuEditIni->trigger();
+    QVERIFY(p.edit().isVisible());
+
+    // The window manager's minimise and "&Minimize to Notification Area" alike.
+    p.main().windowHandle()->setWindowStates(Qt::WindowMinimized);
+    QTRY_VERIFY(!p.main().isMinimized());
+    p.main().MenuMintotray->trigger();
+    QTest::qWait(20);
+    QVERIFY(p.main().isVisible());
+    QVERIFY(!p.main().isMinimized());
+    QVERIFY(p.edit().isVisible());
+
+    // Closed, minimising works again.
+    p.edit().CancelButton->click();
+    p.main().windowHandle()->setWindowStates(Qt::WindowMinimized);
+    QTest::qWait(20);
+    QVERIFY(p.main().isMinimized() || !p.main().isVisible());
 }
 
 void TestEditGamelistsWindow::applyRebuildsEveryView()
