@@ -13,10 +13,12 @@
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
 #include "mainwindow/TrayMenu.h"
+#include "settings/SettingsForms.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
 #include "support/FakeShellLauncher.h"
 #include "support/TestMain.h"
+#include "widgets/IconPicker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,6 +125,7 @@ private Q_SLOTS:
     void mainWindowIsNotMinimisedWhileOpen();
     void applyRebuildsEveryView();
     void saveErrorLeavesTheViewsOnTheCatalogueInMemory();
+    void listColoursAreTheSettingsColours();
 };
 
 void TestEditGamelistsWindow::openedModallyByCtrlEAndTheTrayMenu()
@@ -219,6 +222,23 @@ void TestEditGamelistsWindow::saveErrorLeavesTheViewsOnTheCatalogueInMemory()
     QCOMPARE(p.buttons(), (QStringList{u"Default"_s, u"Action"_s}));
     QVERIFY(p.main().GameCatToolbar->click(1));
     QCOMPARE(p.gameRows(), (QStringList{u"Doom"_s, u"Quake"_s}));
+    edit.CancelButton->click();
+}
+
+void TestEditGamelistsWindow::listColoursAreTheSettingsColours()
+{
+    Program p;
+    p.main().Settings.ListColor = TColors::rgb(10, 20, 30);
+    p.main().Settings.ListTextColor = TColors::system(13); // clHighlight
+
+    p.main().MenuEditIni->trigger();
+    const QPalette theme = QApplication::palette("QLineEdit");
+    TKVEditForm &edit = p.edit();
+    for (const QLineEdit *field :
+         {edit.FileEdit, edit.NameEdit, edit.ParameterEdit, edit.Picker->iconEdit()}) {
+        QCOMPARE(field->palette().color(QPalette::Base), QColor(10, 20, 30));
+        QCOMPARE(field->palette().color(QPalette::Text), theme.color(QPalette::Highlight));
+    }
     edit.CancelButton->click();
 }
 
