@@ -1,25 +1,31 @@
 // Kills whole-catalogue saves at random moments and checks what they leave on disk.
 //
 // A child process applies a changed working copy of a catalogue of 10,000 games in
-// 500 categories (or a smaller one of the same shape) over and over, as the Edit Gamelists dialog's
-// Apply does (Assign into the root, then SaveAll), switching between two versions that differ in
-// every list file: games renamed, moved between categories, a category emptied (its file goes), one
-// added (its file comes). The parent kills it with SIGKILL after a random delay, then checks that
-// every list file holds exactly its content of one version or the other, that the whole catalogue
-// reads, and that nothing but the writer's own temporaries stands beside the list files. The next
-// child starts as Kelvaro does: it reads the catalogue while holding the single-instance lock,
-// which removes those temporaries; the parent checks that none survives into the next round.
+// 500 categories (or a smaller one of the same shape) over and over through the Edit
+// Gamelists dialog's Apply (the working copy assigned into the root, then SaveAll),
+// switching between two versions that differ in every list file: games renamed, moved
+// between categories, a category emptied (its file goes), one added (its file comes).
+// The parent kills it with SIGKILL after a random delay, then checks that every list
+// file holds exactly its content of one version or the other, that the whole catalogue
+// reads, and that nothing but the writer's own temporaries stands beside the list
+// files. The next child starts as Kelvaro does: it reads the catalogue while holding the
+// single-instance lock, which removes those temporaries; the parent checks that none
+// survives into the next round.
 //
-//   stress_saveall [--kills N] [--games N] [--seed N] [--dir PATH]
+// With --direct the child calls Assign and SaveAll itself instead of the dialog.
+//
+//   stress_saveall [--kills N] [--games N] [--seed N] [--dir PATH] [--direct]
 
 #include "catalogue/CatalogueIO.h"
 #include "catalogue/GameClasses.h"
+#include "editors/KVEditUnit.h"
+#include "platform/KelvaroError.h"
 #include "platform/SafeFiles.h"
 
 #include "support/CatalogueFixtures.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,7 +119,7 @@ void buildVersion(TRootList &root, int games, bool second)
 }
 
 // The child: applies the two versions in turn until it is killed.
-int runChild(const QString &dir, const QString &lockPath, int games)
+int runChild(const QString &dir, const QString &lockPath, int games, bool direct)
 {
     QLockFile lock(lockPath);
     lock.setStaleLockTime(0);
@@ -130,16 +136,37 @@ int runChild(const QString &dir, const QString &lockPath, int games)
                              {u"RootList"_s, QString(), QString()}};
     buildVersion(versions[0], games, false);
     buildVersion(versions[1], games, true);
+    // As the dialog's working copy is, a copy of the root: its list file included.
+    for (TRootList &version : versions)
+        version.FileName = host.dir + u"Kelvaro.ini"_s;
     TRootList &root = host.root;
     const LeftoverTemporaries leftovers =
         lock.isLocked() ? LeftoverTemporaries::Remove : LeftoverTemporaries::Keep;
+
+    // Apply's read-back writes nothing; the child leaves it out, so that the kills fall
+    // on the saves.
+    TKVEditForm::Services services;
+    services.catalogue = &host;
+    services.readGameLists = [] {};
+    TKVEditForm dialog(host.fakePrompter, services);
     print(u"ready"_s);
     for (int round = 0;; ++round) {
         QElapsedTimer timer;
         timer.start();
-        root.Assign(versions[round % 2]);
-        root.FileName = host.dir + u"Kelvaro.ini"_s;
-        root.SaveAll(host.dir, leftovers);
+        try {
+            if (direct) {
+                root.Assign(versions[round % 2]);
+                root.SaveAll(host.dir, leftovers);
+            } else {
+                // What the user's edits left in the working copy, then "Apply".
+                dialog.WorkingList->Assign(versions[round % 2]);
+                dialog.ApplyButtonClick();
+            }
+        } catch (const KelvaroError &error) {
+            // Ending on its own tells the parent that a save failed.
+            print(u"error "_s + error.message());
+            return 2;
+        }
         print(u"saved %1"_s.arg(timer.elapsed()));
     }
 }
@@ -304,7 +331,7 @@ bool runAndKill(const QStringList &childArguments, int delayMs, QList<int> &save
     return true;
 }
 
-int runParent(int kills, int games, quint32 seed, QString directory)
+int runParent(int kills, int games, quint32 seed, QString directory, bool direct)
 {
     QTemporaryDir temporary;
     if (directory.isEmpty())
@@ -313,8 +340,12 @@ int runParent(int kills, int games, quint32 seed, QString directory)
     const QString lockPath = QDir(directory).filePath(u"lock/Kelvaro.lock"_s);
     QDir().mkpath(dir);
     QDir().mkpath(QDir(directory).filePath(u"lock"_s));
-    const QStringList childArguments = {u"--child"_s, dir,          u"--lock"_s,
-                                        lockPath,     u"--games"_s, QString::number(games)};
+    QStringList childArguments = {u"--child"_s, dir,          u"--lock"_s,
+                                  lockPath,     u"--games"_s, QString::number(games)};
+    if (direct)
+        childArguments.append(u"--direct"_s);
+    print(direct ? u"Saving with Assign and SaveAll"_s
+                 : u"Saving through the Edit Gamelists dialog's Apply"_s);
     print(u"Catalogue of %1 games in %2 categories, in %3"_s.arg(games)
               .arg(shapeFor(games).top * (1 + shapeFor(games).sub) + 2)
               .arg(dir));
@@ -419,18 +450,29 @@ int runParent(int kills, int games, quint32 seed, QString directory)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The child runs the Edit Gamelists dialog, which needs no screen. Without a runtime
+    // directory Qt would warn about it at every one of the thousand starts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOptions({{u"kills"_s, u"How many kills."_s, u"n"_s, u"1000"_s},
                        {u"games"_s, u"Games in the catalogue."_s, u"n"_s, u"10000"_s},
                        {u"seed"_s, u"Seed of the kill delays."_s, u"n"_s, u"1"_s},
                        {u"dir"_s, u"Where to work (default: a temporary directory)."_s, u"path"_s},
+                       {u"direct"_s, u"Save with Assign and SaveAll, not through the dialog."_s},
                        {u"child"_s, u"Run as the child, saving into this directory."_s, u"dir"_s},
                        {u"lock"_s, u"The child's lock file."_s, u"path"_s}});
     parser.process(app);
     const int games = parser.value(u"games"_s).toInt();
+    const bool direct = parser.isSet(u"direct"_s);
     if (parser.isSet(u"child"_s))
-        return runChild(parser.value(u"child"_s), parser.value(u"lock"_s), games);
+        return runChild(parser.value(u"child"_s), parser.value(u"lock"_s), games, direct);
     return runParent(parser.value(u"kills"_s).toInt(), games, parser.value(u"seed"_s).toUInt(),
-                     parser.value(u"dir"_s));
+                     parser.value(u"dir"_s), direct);
 }
