@@ -640,7 +640,11 @@ void TKVEditForm::ApplyButtonClick()
         m_services.releaseCatalogue();
     host.rootList().Assign(*WorkingList);
     try {
-        host.rootList().SaveAll(host.programDir());
+        // Temporaries an earlier killed save left beside the list files are removed only
+        // by the instance that holds the lock: another one may be saving right now.
+        host.rootList().SaveAll(host.programDir(), host.holdsInstanceLock()
+                                                       ? LeftoverTemporaries::Remove
+                                                       : LeftoverTemporaries::Keep);
     } catch (...) {
         // The catalogue in memory is the working copy now; the views show it while the
         // error goes to the standard error box. Nothing is read back.

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void browse();
     void applyWritesEveryListAndReadsBack();
     void applyThenCancel();
+    void applyRemovesLeftoversOnlyUnderTheLock_data();
+    void applyRemovesLeftoversOnlyUnderTheLock();
     void cancelThenShowAgain();
     void closingClearsTheSelection();
     void twoNewCategoriesShareDummyIni();
@@ -482,6 +484,36 @@ void TestEditForm::applyWritesEveryListAndReadsBack()
     QVERIFY(h.form.WorkingList->Items(0) != h.host.root.Items(0));
     QCOMPARE(h.selectedText(), u"Wolfenstein"_s);
     QVERIFY(h.host.fakePrompter.records.isEmpty());
+}
+
+void TestEditForm::applyRemovesLeftoversOnlyUnderTheLock_data()
+{
+    QTest::addColumn<bool>("lockHeld");
+    QTest::newRow("lock held") << true;
+    QTest::newRow("another instance may be saving") << false;
+}
+
+void TestEditForm::applyRemovesLeftoversOnlyUnderTheLock()
+{
+    QFETCH(bool, lockHeld);
+    Harness h;
+    h.host.instanceLockHeld = lockHeld;
+    QVERIFY(h.readAndShow());
+    // What a save killed half-way leaves beside a list file, and a name that only
+    // looks like it.
+    const QString leftover = h.path(u"Shooters.ini.aB3dEf"_s);
+    const QString lookAlike = h.path(u"Shooters.ini.abcdef"_s);
+    QVERIFY(writeFile(leftover, "half"));
+    QVERIFY(writeFile(lookAlike, "mine"));
+    h.select(u"Doom"_s);
+    h.form.NameEdit->setText(u"Doom II"_s);
+
+    h.form.ApplyButton->click();
+
+    QVERIFY(h.host.fakePrompter.records.isEmpty());
+    QVERIFY(readFile(h.path(u"Shooters.ini"_s)).contains(utf16le(u"[Doom II]"_s).mid(2)));
+    QCOMPARE(QFileInfo::exists(leftover), !lockHeld);
+    QVERIFY(QFileInfo::exists(lookAlike));
 }
 
 void TestEditForm::applyThenCancel()
