@@ -61,9 +61,8 @@ void runStarts(benchmark::State &state, ShellLauncher &launcher)
     SilentPrompter prompter;
     TKVMainForm form(prompter, launcher, TKVMainForm::Setup{dir.path() + u'/', std::nullopt});
     for (int i = 0; i < games; ++i) {
-        form.RootList->Add(std::make_unique<TGame>(u"Game %1"_s.arg(i), u"/bin/true"_s,
-                                                   dir.path(), u"-window -level %1"_s.arg(i),
-                                                   QString()));
+        form.RootList->Add(std::make_unique<TGame>(u"Game %1"_s.arg(i), u"/bin/true"_s, dir.path(),
+                                                   u"-window -level %1"_s.arg(i), QString()));
     }
     form.RebuildCategoryBar();
     form.GameParametersEdit->setText(u"-skill 4 \"player one\""_s);

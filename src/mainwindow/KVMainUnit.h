@@ -8,8 +8,8 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -59,8 +59,7 @@ public:
         Setup() = default;
         Setup(QString programDir, std::optional<int> startModeOverride)
             : programDir(std::move(programDir)), startModeOverride(startModeOverride)
-        {
-        }
+        {}
 
         // The directory of the catalogue's root list file, with a trailing separator.
         QString programDir;

@@ -9,7 +9,9 @@
 class KelvaroError : public std::exception
 {
 public:
-    explicit KelvaroError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    explicit KelvaroError(QString message)
+        : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+    {}
 
     const QString &message() const noexcept { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
@@ -25,6 +27,5 @@ class ListIndexError : public KelvaroError
 public:
     explicit ListIndexError(qsizetype index)
         : KelvaroError(QStringLiteral("List index out of bounds (%1)").arg(index))
-    {
-    }
+    {}
 };

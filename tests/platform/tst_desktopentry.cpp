@@ -72,12 +72,12 @@ void TestDesktopEntry::localizedKeys_data()
     QTest::newRow("C") << u"C"_s << u"Chess"_s << u"Play chess"_s;
     QTest::newRow("POSIX with encoding") << u"POSIX.UTF-8"_s << u"Chess"_s << u"Play chess"_s;
     QTest::newRow("language only") << u"de"_s << u"Schach"_s << u"Schach spielen"_s;
-    QTest::newRow("country and encoding") << u"de_AT.UTF-8"_s << u"Schach (Österreich)"_s
-                                          << u"Schach spielen"_s;
-    QTest::newRow("country and modifier") << u"de_AT.UTF-8@euro"_s << u"Schach (Euro)"_s
-                                          << u"Schach spielen"_s;
-    QTest::newRow("language and modifier") << u"de_CH@euro"_s << u"Schach (de@euro)"_s
-                                           << u"Schach spielen"_s;
+    QTest::newRow("country and encoding")
+        << u"de_AT.UTF-8"_s << u"Schach (Österreich)"_s << u"Schach spielen"_s;
+    QTest::newRow("country and modifier")
+        << u"de_AT.UTF-8@euro"_s << u"Schach (Euro)"_s << u"Schach spielen"_s;
+    QTest::newRow("language and modifier")
+        << u"de_CH@euro"_s << u"Schach (de@euro)"_s << u"Schach spielen"_s;
     QTest::newRow("unknown country falls back to the language")
         << u"de_CH"_s << u"Schach"_s << u"Schach spielen"_s;
     QTest::newRow("unknown language") << u"fr_FR"_s << u"Chess"_s << u"Play chess"_s;
@@ -157,10 +157,9 @@ void TestDesktopEntry::expandExecLine_data()
     const QStringList two{u"/tmp/a b.sav"_s, u"/tmp/c.sav"_s};
 
     QTest::newRow("plain") << u"game -x"_s << none << QStringList{u"game"_s, u"-x"_s} << false;
-    QTest::newRow("quoted argument") << u"\"/opt/My Game/run\" \"a \\\"q\\\" \\\\ \\$HOME\""_s
-                                     << none
-                                     << QStringList{u"/opt/My Game/run"_s, u"a \"q\" \\ $HOME"_s}
-                                     << false;
+    QTest::newRow("quoted argument")
+        << u"\"/opt/My Game/run\" \"a \\\"q\\\" \\\\ \\$HOME\""_s << none
+        << QStringList{u"/opt/My Game/run"_s, u"a \"q\" \\ $HOME"_s} << false;
     QTest::newRow("%f without files is removed")
         << u"game %f -x"_s << none << QStringList{u"game"_s, u"-x"_s} << true;
     QTest::newRow("%f takes the first file")
@@ -171,29 +170,26 @@ void TestDesktopEntry::expandExecLine_data()
     QTest::newRow("%U like %F") << u"game %U"_s << two
                                 << QStringList{u"game"_s, u"/tmp/a b.sav"_s, u"/tmp/c.sav"_s}
                                 << true;
-    QTest::newRow("%u inside an argument") << u"game --load=%u"_s << two
-                                           << QStringList{u"game"_s, u"--load=/tmp/a b.sav"_s}
-                                           << true;
-    QTest::newRow("%i with an icon") << u"game %i"_s << none
-                                     << QStringList{u"game"_s, u"--icon"_s, u"game-icon"_s}
-                                     << false;
+    QTest::newRow("%u inside an argument")
+        << u"game --load=%u"_s << two << QStringList{u"game"_s, u"--load=/tmp/a b.sav"_s} << true;
+    QTest::newRow("%i with an icon")
+        << u"game %i"_s << none << QStringList{u"game"_s, u"--icon"_s, u"game-icon"_s} << false;
     QTest::newRow("%c and %k, the arguments after %k kept")
         << u"game --title=%c %k --last"_s << none
         << QStringList{u"game"_s, u"--title=Game Name"_s, u"/apps/game.desktop"_s, u"--last"_s}
         << false;
-    QTest::newRow("%% is a percent sign") << u"game 100%% \"%%\""_s << none
-                                          << QStringList{u"game"_s, u"100%"_s, u"%"_s} << false;
+    QTest::newRow("%% is a percent sign")
+        << u"game 100%% \"%%\""_s << none << QStringList{u"game"_s, u"100%"_s, u"%"_s} << false;
     QTest::newRow("deprecated and unknown codes are removed")
         << u"game %d %D %n %N %v %m %z -x%z -y"_s << none
         << QStringList{u"game"_s, u"-x"_s, u"-y"_s} << false;
-    QTest::newRow("lone percent at the end") << u"game a%"_s << none
-                                             << QStringList{u"game"_s, u"a"_s} << false;
-    QTest::newRow("empty argument kept") << u"game \"\" x"_s << none
-                                         << QStringList{u"game"_s, u""_s, u"x"_s} << false;
-    QTest::newRow("no shell interpretation") << u"game $(id) ; `id` *"_s << none
-                                             << QStringList{u"game"_s, u"$(id)"_s, u";"_s,
-                                                            u"`id`"_s, u"*"_s}
-                                             << false;
+    QTest::newRow("lone percent at the end")
+        << u"game a%"_s << none << QStringList{u"game"_s, u"a"_s} << false;
+    QTest::newRow("empty argument kept")
+        << u"game \"\" x"_s << none << QStringList{u"game"_s, u""_s, u"x"_s} << false;
+    QTest::newRow("no shell interpretation")
+        << u"game $(id) ; `id` *"_s << none
+        << QStringList{u"game"_s, u"$(id)"_s, u";"_s, u"`id`"_s, u"*"_s} << false;
     QTest::newRow("empty line") << u""_s << none << QStringList() << false;
     QTest::newRow("only a file code and no files") << u"%f"_s << none << QStringList() << true;
 }
@@ -238,8 +234,8 @@ void TestDesktopEntry::linkFields_data()
         << u"/usr/bin/game"_s << u"--level 'Two Words'"_s << u"A game"_s << u"/srv/game"_s
         << u"/icons/g.png"_s;
     QTest::newRow("bare program not on PATH keeps its name")
-        << QByteArray("[Desktop Entry]\nExec=missing-game -x\n") << u"missing-game"_s
-        << u"-x"_s << u""_s << u""_s << u""_s;
+        << QByteArray("[Desktop Entry]\nExec=missing-game -x\n") << u"missing-game"_s << u"-x"_s
+        << u""_s << u""_s << u""_s;
     QTest::newRow("program with a path")
         << QByteArray("[Desktop Entry]\nExec=\"/opt/My Game/run\" \"it's\"\n")
         << u"/opt/My Game/run"_s << u"'it'\\''s'"_s << u""_s << u""_s << u""_s;
@@ -277,7 +273,8 @@ void TestDesktopEntry::localeFromEnvironment()
 {
     const QByteArray saved[3] = {qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
     const bool had[3] = {qEnvironmentVariableIsSet("LC_ALL"),
-                         qEnvironmentVariableIsSet("LC_MESSAGES"), qEnvironmentVariableIsSet("LANG")};
+                         qEnvironmentVariableIsSet("LC_MESSAGES"),
+                         qEnvironmentVariableIsSet("LANG")};
 
     qputenv("LC_ALL", "");
     qputenv("LC_MESSAGES", "de_AT.UTF-8");
