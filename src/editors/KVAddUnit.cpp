@@ -7,12 +7,12 @@
 #include "editors/AddEntryPlacement.h"
 #include "editors/CatalogueTreeModel.h"
 #include "editors/CatalogueTreeView.h"
+#include "editors/EntryFields.h"
 #include "platform/KelvaroError.h"
 #include "platform/PathResolver.h"
 #include "platform/Prompter.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/IconPicker.h"
-#include "widgets/ListPalette.h"
 #include "widgets/MenuIcons.h"
 
 #include <QCheckBox>
@@ -43,32 +43,6 @@ constexpr int VerticalMargin = 4;
 
 // Line breaks inside messages are a line feed followed by a carriage return.
 const QString LineBreak = u"\n\r"_s;
-
-const QString ProgramFilter = u"Program files (*.bat *.exe *.com *.cmd);;All Files (*)"_s;
-const QString ListFileFilter = u"Ini files (*.ini)"_s;
-
-QPushButton *browseButton(const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(u"..."_s, parent);
-    button->setObjectName(name);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(u"..."_s) + 20);
-    return button;
-}
-
-QLineEdit *lineEdit(const QString &name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-QLabel *label(const QString &name, const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setObjectName(name);
-    result->setBuddy(buddy);
-    return result;
-}
 
 } // namespace
 
@@ -174,27 +148,14 @@ QWidget *TKVAddForm::createFieldSide()
     layout->addWidget(kinds);
     layout->addSpacing(4);
 
-    FileEdit = lineEdit(u"FileEdit"_s, side);
-    FileLabel = label(u"FileLabel"_s, u"File:"_s, FileEdit, side);
-    FileBrowseButton = browseButton(u"FileBrowseButton"_s, side);
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(FileEdit, 1);
-    fileRow->addWidget(FileBrowseButton);
-    layout->addWidget(FileLabel);
-    layout->addLayout(fileRow);
-    layout->addSpacing(4);
-
-    NameEdit = lineEdit(u"NameEdit"_s, side);
-    NameLabel = label(u"NameLabel"_s, u"Name:"_s, NameEdit, side);
-    layout->addWidget(NameLabel);
-    layout->addWidget(NameEdit);
-    layout->addSpacing(4);
-
-    ParameterEdit = lineEdit(u"ParameterEdit"_s, side);
-    ParameterLabel = label(u"ParameterLabel"_s, u"Parameters:"_s, ParameterEdit, side);
-    layout->addWidget(ParameterLabel);
-    layout->addWidget(ParameterEdit);
-    layout->addSpacing(4);
+    const EntryFields fields = CreateEntryFields(layout, side);
+    FileLabel = fields.fileLabel;
+    FileEdit = fields.fileEdit;
+    FileBrowseButton = fields.fileBrowseButton;
+    NameLabel = fields.nameLabel;
+    NameEdit = fields.nameEdit;
+    ParameterLabel = fields.parameterLabel;
+    ParameterEdit = fields.parameterEdit;
 
     Picker = new IconPicker(IconPicker::Variant::AddEntry, m_prompter, side, m_services.iconSource);
     Picker->setObjectName(u"IconPicker"_s);
@@ -328,11 +289,7 @@ void TKVAddForm::TakeMainFormColors()
 {
     const QColor base = m_services.listColor ? m_services.listColor() : QColor();
     const QColor text = m_services.listTextColor ? m_services.listTextColor() : QColor();
-    for (QLineEdit *edit : {FileEdit, NameEdit, ParameterEdit, Picker->iconEdit()}) {
-        QPalette palette = edit->palette();
-        SetListPalette(palette, base, text);
-        edit->setPalette(palette);
-    }
+    TakeListColors({FileEdit, NameEdit, ParameterEdit, Picker->iconEdit()}, base, text);
 }
 
 // ---- the fields ----
@@ -356,26 +313,16 @@ void TKVAddForm::setPickerFile(const QString &file)
 
 void TKVAddForm::FileBrowseButtonClick()
 {
-    if (GameRadio->isChecked()) {
-        const QString chosen = m_prompter.openFile(this, QString(), ProgramFilter);
-        if (!chosen.isEmpty()) {
-            const QString file = QDir::toNativeSeparators(chosen);
-            FileEdit->setText(file);
-            if (IconDefaultCheck->isChecked())
-                setPickerFile(file);
-        }
-    } else {
-        const QString chosen =
-            m_prompter.saveFile(this, QString(), ListFileFilter, FileEdit->text());
-        if (!chosen.isEmpty()) {
-            FileEdit->setText(QDir::toNativeSeparators(chosen));
-            if (IconDefaultCheck->isChecked())
-                setPickerFile(DefaultCategoryIconLocation.toString());
-        }
+    const bool category = !GameRadio->isChecked();
+    const QString file = BrowseEntryFile(m_prompter, this, category, FileEdit->text());
+    if (!file.isEmpty()) {
+        FileEdit->setText(file);
+        if (IconDefaultCheck->isChecked())
+            setPickerFile(category ? DefaultCategoryIconLocation.toString() : file);
     }
     // Confirmed or cancelled alike, the name follows the file text.
     if (GuessNameCheck->isChecked())
-        NameEdit->setText(RemoveExtension(ExtractFilePart(FileEdit->text())));
+        NameEdit->setText(GuessEntryName(FileEdit->text()));
 }
 
 // ---- adding ----

@@ -8,6 +8,7 @@
 #include "editors/CatalogueTreeView.h"
 #include "editors/EditFormLayout.h"
 #include "editors/EditTreeRules.h"
+#include "editors/EntryFields.h"
 #include "platform/Prompter.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/IconPicker.h"
@@ -35,33 +36,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString ProgramFilter = u"Program files (*.bat *.exe *.com *.cmd);;All Files (*)"_s;
-const QString ListFileFilter = u"Ini files (*.ini)"_s;
-
-QPushButton *browseButton(const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(u"..."_s, parent);
-    button->setObjectName(name);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(u"..."_s) + 20);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit *lineEdit(const QString &name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-QLabel *label(const QString &name, const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *result = new QLabel(text, parent);
-    result->setObjectName(name);
-    result->setBuddy(buddy);
-    return result;
-}
 
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
@@ -249,27 +223,15 @@ QGroupBox *TKVEditForm::createProperties(QWidget *parent)
     layout->setContentsMargins(8, 4, 8, 8);
     layout->setSpacing(2);
 
-    FileEdit = lineEdit(u"FileEdit"_s, box);
-    FileLabel = label(u"FileLabel"_s, u"File:"_s, FileEdit, box);
-    FileBrowseButton = browseButton(u"FileBrowseButton"_s, box);
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(FileEdit, 1);
-    fileRow->addWidget(FileBrowseButton);
-    layout->addWidget(FileLabel);
-    layout->addLayout(fileRow);
-    layout->addSpacing(4);
-
-    NameEdit = lineEdit(u"NameEdit"_s, box);
-    NameLabel = label(u"NameLabel"_s, u"Name:"_s, NameEdit, box);
-    layout->addWidget(NameLabel);
-    layout->addWidget(NameEdit);
-    layout->addSpacing(4);
-
-    ParameterEdit = lineEdit(u"ParameterEdit"_s, box);
-    ParameterLabel = label(u"ParameterLabel"_s, u"Parameters:"_s, ParameterEdit, box);
-    layout->addWidget(ParameterLabel);
-    layout->addWidget(ParameterEdit);
-    layout->addSpacing(4);
+    const EntryFields fields = CreateEntryFields(layout, box);
+    FileLabel = fields.fileLabel;
+    FileEdit = fields.fileEdit;
+    FileBrowseButton = fields.fileBrowseButton;
+    FileBrowseButton->setAutoDefault(false);
+    NameLabel = fields.nameLabel;
+    NameEdit = fields.nameEdit;
+    ParameterLabel = fields.parameterLabel;
+    ParameterEdit = fields.parameterEdit;
 
     Picker =
         new IconPicker(IconPicker::Variant::EditGamelists, m_prompter, box, m_services.iconSource);
@@ -363,14 +325,7 @@ void TKVEditForm::TakeMainFormColors()
 {
     const QColor base = m_services.listColor ? m_services.listColor() : QColor();
     const QColor text = m_services.listTextColor ? m_services.listTextColor() : QColor();
-    for (QLineEdit *edit : {FileEdit, NameEdit, ParameterEdit, Picker->iconEdit()}) {
-        QPalette palette = edit->palette();
-        if (base.isValid())
-            palette.setColor(QPalette::Base, base);
-        if (text.isValid())
-            palette.setColor(QPalette::Text, text);
-        edit->setPalette(palette);
-    }
+    TakeListColors({FileEdit, NameEdit, ParameterEdit, Picker->iconEdit()}, base, text);
 }
 
 // ---- the selected entry and its properties ----
@@ -499,26 +454,16 @@ void TKVEditForm::FileBrowseButtonClick()
     TGameEntry *entry = selectedEntry();
     if (!entry)
         return;
-    if (dynamic_cast<TGameList *>(entry)) {
-        const QString chosen =
-            m_prompter.saveFile(this, QString(), ListFileFilter, FileEdit->text());
-        if (!chosen.isEmpty()) {
-            FileEdit->setText(QDir::toNativeSeparators(chosen));
-            if (IconDefaultCheck->isChecked())
-                setPickerFile(DefaultCategoryIconLocation.toString());
-        }
-    } else {
-        const QString chosen = m_prompter.openFile(this, QString(), ProgramFilter);
-        if (!chosen.isEmpty()) {
-            const QString file = QDir::toNativeSeparators(chosen);
-            FileEdit->setText(file);
-            if (IconDefaultCheck->isChecked())
-                setPickerFile(file);
-        }
+    const bool category = dynamic_cast<TGameList *>(entry) != nullptr;
+    const QString file = BrowseEntryFile(m_prompter, this, category, FileEdit->text());
+    if (!file.isEmpty()) {
+        FileEdit->setText(file);
+        if (IconDefaultCheck->isChecked())
+            setPickerFile(category ? DefaultCategoryIconLocation.toString() : file);
     }
     // Confirmed or cancelled alike, the name follows the file text.
     if (GuessNameCheck->isChecked())
-        NameEdit->setText(RemoveExtension(ExtractFilePart(FileEdit->text())));
+        NameEdit->setText(GuessEntryName(FileEdit->text()));
 }
 
 // ---- inserting, removing, moving ----
