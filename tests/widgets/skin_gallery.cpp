@@ -14,7 +14,7 @@
 #include "settings/SkinSwitcher.h"
 #include "support/FakePrompter.h"
 #include "support/FakeShellLauncher.h"
-#include "support/SkinSpecimen.h"
+#include "support/SkinShowcase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     const QString programDir = dir.path() + u'/';
-    if (!WriteSpecimenCatalogue(programDir))
+    if (!WriteShowcaseCatalogue(programDir))
         return 1;
     FakePrompter prompter;
     StartupOptions options;
@@ -74,8 +74,8 @@ int main(int argc, char *argv[])
     TKVAddForm &add = *program.addForm();
     add.prepareForShow();
     add.show();
-    SkinSpecimen specimen;
-    specimen.show();
+    SkinShowcase showcase;
+    showcase.show();
 
     for (const QString &name : names) {
         // As the "&Skin" submenu switches.
@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
         const QImage action = menuPicture(form.MenuAction, form.MenuInfo);
         const QImage view = menuPicture(form.MenuView, form.MenuViewDetails);
         const QImage popup = menuPicture(form.TrayMenu, form.TrayQuit);
-        const QImage dialog = specimen.grab().toImage();
+        const QImage dialog = showcase.grab().toImage();
         const QImage addEntry = add.grab().toImage();
 
         const int menusWidth = std::max({action.width(), view.width(), popup.width()});

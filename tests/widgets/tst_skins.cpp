@@ -14,7 +14,7 @@
 #include "settings/SkinSwitcher.h"
 #include "support/FakePrompter.h"
 #include "support/FakeShellLauncher.h"
-#include "support/SkinSpecimen.h"
+#include "support/SkinShowcase.h"
 #include "support/TestMain.h"
 #include "support/TextContrast.h"
 #include "widgets/SkinFile.h"
@@ -88,7 +88,7 @@ struct Windows
     Windows()
     {
         programDir = dir.path() + u'/';
-        WriteSpecimenCatalogue(programDir);
+        WriteShowcaseCatalogue(programDir);
         StartupOptions options;
         options.programDir = programDir;
         options.settings = store.get();
@@ -108,9 +108,9 @@ struct Windows
         TKVAddForm *add = program->addForm();
         add->setFont(probeFont());
         add->show();
-        specimen = std::make_unique<SkinSpecimen>();
-        specimen->setFont(probeFont());
-        specimen->show();
+        showcase = std::make_unique<SkinShowcase>();
+        showcase->setFont(probeFont());
+        showcase->show();
     }
 
     QTemporaryDir dir;
@@ -120,7 +120,7 @@ struct Windows
     FakeShellLauncher launcher;
     std::unique_ptr<KelvaroProgram> program;
     TKVMainForm *form = nullptr;
-    std::unique_ptr<SkinSpecimen> specimen;
+    std::unique_ptr<SkinShowcase> showcase;
 };
 
 // The part of a widget's window that the widget covers (or `rect` of it), as drawn
@@ -228,31 +228,31 @@ const QList<Role> &roles()
     using W = Windows;
     using S = QString;
     static const QList<Role> list{
-        {u"window text"_s, [](W &w, const S &t) { return drawnLabel(w.specimen->label, t); }},
+        {u"window text"_s, [](W &w, const S &t) { return drawnLabel(w.showcase->label, t); }},
         {u"disabled text"_s,
-         [](W &w, const S &t) { return drawnLabel(w.specimen->disabledLabel, t); }},
+         [](W &w, const S &t) { return drawnLabel(w.showcase->disabledLabel, t); }},
         {u"link text"_s,
          [](W &w, const S &t) {
              QString html = t;
              html.replace(u' ', u"&nbsp;"_s);
-             return drawnLabel(w.specimen->link,
+             return drawnLabel(w.showcase->link,
                                u"<a href=\"https://example.org/\">"_s + html + u"</a>"_s);
          }},
         {u"check box text"_s,
-         [](W &w, const S &t) { return drawnButton(w.specimen->check, t, State::Normal); }},
+         [](W &w, const S &t) { return drawnButton(w.showcase->check, t, State::Normal); }},
         {u"disabled check box text"_s,
-         [](W &w, const S &t) { return drawnButton(w.specimen->disabledCheck, t, State::Normal); }},
+         [](W &w, const S &t) { return drawnButton(w.showcase->disabledCheck, t, State::Normal); }},
         {u"radio button text"_s,
-         [](W &w, const S &t) { return drawnButton(w.specimen->radio, t, State::Normal); }},
+         [](W &w, const S &t) { return drawnButton(w.showcase->radio, t, State::Normal); }},
         {u"group box title"_s,
          [](W &w, const S &t) {
-             w.specimen->group->setTitle(t);
-             return drawn(w.specimen->group);
+             w.showcase->group->setTitle(t);
+             return drawn(w.showcase->group);
          }},
         {u"edit text"_s,
          [](W &w, const S &t) {
-             w.specimen->edit->setText(t);
-             return drawn(w.specimen->edit);
+             w.showcase->edit->setText(t);
+             return drawn(w.showcase->edit);
          }},
         {u"Add Entry field text"_s,
          [](W &w, const S &t) {
@@ -262,36 +262,36 @@ const QList<Role> &roles()
          }},
         {u"placeholder text"_s,
          [](W &w, const S &t) {
-             w.specimen->placeholderEdit->setPlaceholderText(t);
-             return drawn(w.specimen->placeholderEdit);
+             w.showcase->placeholderEdit->setPlaceholderText(t);
+             return drawn(w.showcase->placeholderEdit);
          }},
         {u"combo box text"_s,
          [](W &w, const S &t) {
-             w.specimen->combo->setItemText(0, t);
-             return drawn(w.specimen->combo);
+             w.showcase->combo->setItemText(0, t);
+             return drawn(w.showcase->combo);
          }},
         {u"tree text"_s,
          [](W &w, const S &t) {
-             QStandardItemModel *model = w.specimen->treeModel;
-             return drawnTreeItem(w.specimen->tree, model->index(1, 0, model->index(0, 0)), t);
+             QStandardItemModel *model = w.showcase->treeModel;
+             return drawnTreeItem(w.showcase->tree, model->index(1, 0, model->index(0, 0)), t);
          }},
         {u"tree selected text"_s,
          [](W &w, const S &t) {
-             return drawnTreeItem(w.specimen->tree, w.specimen->tree->currentIndex(), t);
+             return drawnTreeItem(w.showcase->tree, w.showcase->tree->currentIndex(), t);
          }},
         {u"column header text"_s,
          [](W &w, const S &t) {
-             w.specimen->treeModel->setHorizontalHeaderLabels({t});
-             QHeaderView *header = w.specimen->tree->header();
+             w.showcase->treeModel->setHorizontalHeaderLabels({t});
+             QHeaderView *header = w.showcase->tree->header();
              return drawn(header, QRect(0, 0, header->sectionSize(0), header->height()));
          }},
         {u"button text"_s,
-         [](W &w, const S &t) { return drawnButton(w.specimen->cancelButton, t, State::Normal); }},
+         [](W &w, const S &t) { return drawnButton(w.showcase->cancelButton, t, State::Normal); }},
         {u"default button text"_s,
-         [](W &w, const S &t) { return drawnButton(w.specimen->okButton, t, State::Normal); }},
+         [](W &w, const S &t) { return drawnButton(w.showcase->okButton, t, State::Normal); }},
         {u"disabled button text"_s,
          [](W &w, const S &t) {
-             return drawnButton(w.specimen->disabledButton, t, State::Normal);
+             return drawnButton(w.showcase->disabledButton, t, State::Normal);
          }},
         {u"Start button text"_s,
          [](W &w, const S &t) { return drawnButton(w.form->StartButton, t, State::Normal); }},
@@ -476,7 +476,7 @@ void TestSkins::looksApplyWithoutWarnings()
     QCOMPARE(AppliedSkin(), name);
     // Style sheets are read when the widgets are polished and drawn.
     m_windows->form->grab();
-    m_windows->specimen->grab();
+    m_windows->showcase->grab();
     drawnItem(m_windows->form->MenuView, m_windows->form->MenuViewList, true);
     drawnItem(m_windows->form->TrayMenu, m_windows->form->TrayQuit, true);
     QVERIFY2(warnings.messages().isEmpty(), qPrintable(warnings.messages().join(u'\n')));
@@ -523,13 +523,13 @@ void TestSkins::defaultGivesBackThePlatformLook()
 
 void TestSkins::switchReachesEveryWindow()
 {
-    SkinSpecimen hidden; // made before the switch, never shown
+    SkinShowcase hidden; // made before the switch, never shown
     hidden.setFont(probeFont());
-    hidden.resize(m_windows->specimen->size());
+    hidden.resize(m_windows->showcase->size());
     const QImage platform = hidden.grab().toImage();
 
     QVERIFY(ApplySkin(u"Roma"_s));
-    SkinSpecimen later; // made after it
+    SkinShowcase later; // made after it
     later.setFont(probeFont());
     later.resize(hidden.size());
     const QImage skinned = hidden.grab().toImage();
@@ -556,7 +556,7 @@ void TestSkins::switchReachesEveryWindow()
 
     for (const QWidget *window :
          {static_cast<QWidget *>(m_windows->form),
-          static_cast<QWidget *>(m_windows->specimen.get()), static_cast<QWidget *>(&hidden)})
+          static_cast<QWidget *>(m_windows->showcase.get()), static_cast<QWidget *>(&hidden)})
         QCOMPARE(window->palette().color(QPalette::Window), roma.color(QPalette::Window));
     for (const QWidget *widget :
          {static_cast<QWidget *>(m_windows->form->TrayParametersField),
@@ -613,7 +613,7 @@ void TestSkins::lookIsTheSameWhicheverCameBefore()
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();
         QList<QImage> result{m_windows->form->grab().toImage(),
-                             m_windows->specimen->grab().toImage(),
+                             m_windows->showcase->grab().toImage(),
                              drawnItem(m_windows->form->TrayMenu, m_windows->form->TrayQuit, true)};
         return result;
     };
@@ -695,7 +695,7 @@ void TestSkins::listColoursWin()
     const QColor text(0xf0, 0xe0, 0xa0);
     TKVMainForm &form = *m_windows->form;
     TKVAddForm &add = *m_windows->program->addForm();
-    SkinSpecimen &specimen = *m_windows->specimen;
+    SkinShowcase &showcase = *m_windows->showcase;
 
     // The user's list colours and the skin, as the settings keep them, read at start.
     QMap<QString, QString> &stored = m_windows->store->values;
@@ -703,7 +703,7 @@ void TestSkins::listColoursWin()
     stored[u"ListTextColor"_s] = u"$00A0E0F0"_s;
     stored[u"KVSkin"_s] = skin;
     // The fields of the other editor, in the colours as the Add Entry window takes them.
-    const QList<QWidget *> editorFields{specimen.edit, specimen.tree};
+    const QList<QWidget *> editorFields{showcase.edit, showcase.tree};
     QList<QPalette> saved;
     for (QWidget *field : editorFields) {
         saved << field->palette();

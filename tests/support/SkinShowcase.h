@@ -14,10 +14,10 @@ class QTreeView;
 
 // A dialog holding one of each kind of control the dialogs are made of, in the
 // states a skin must draw: for measuring skins and for looking at them.
-class SkinSpecimen : public QDialog
+class SkinShowcase : public QDialog
 {
 public:
-    explicit SkinSpecimen(QWidget *parent = nullptr);
+    explicit SkinShowcase(QWidget *parent = nullptr);
 
     QGroupBox *group = nullptr;
     QLabel *label = nullptr;
@@ -40,4 +40,4 @@ public:
 // Writes a small catalogue with pictures into the directory (a path ending in "/"):
 // the root list with games and categories, "Shooters" with games of its own. Returns
 // false when a file cannot be written.
-bool WriteSpecimenCatalogue(const QString &dir);
+bool WriteShowcaseCatalogue(const QString &dir);

@@ -1,4 +1,4 @@
-#include "support/SkinSpecimen.h"
+#include "support/SkinShowcase.h"
 
 #include "support/CatalogueFixtures.h"
 #include "support/IconFixtures.h"
@@ -19,10 +19,10 @@
 
 using namespace Qt::StringLiterals;
 
-SkinSpecimen::SkinSpecimen(QWidget *parent) : QDialog(parent)
+SkinShowcase::SkinShowcase(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(u"SkinSpecimen"_s);
-    setWindowTitle(u"Specimen"_s);
+    setObjectName(u"SkinShowcase"_s);
+    setWindowTitle(u"Showcase"_s);
     auto *layout = new QVBoxLayout(this);
 
     group = new QGroupBox(u"List Options"_s, this);
@@ -88,7 +88,7 @@ SkinSpecimen::SkinSpecimen(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-bool WriteSpecimenCatalogue(const QString &dir)
+bool WriteShowcaseCatalogue(const QString &dir)
 {
     using namespace CatalogueFixtures;
     const auto icon = [&](const QString &name, int colour) {
