@@ -21,6 +21,7 @@ private Q_SLOTS:
     void window();
     void links_data();
     void links();
+    void linksReadOnADarkSkin();
     void otherLabelsDoNothing();
     void enterClosesEscDoesNot();
 };
@@ -118,6 +119,32 @@ void TestAboutForm::links()
     QCOMPARE(r.showCommand, ShellLauncher::ShowNormal);
     QVERIFY(about.isVisible());
     QVERIFY(prompter.records.isEmpty());
+}
+
+// On a dark background blue would not read: the links take the palette's link colour
+// there, and turn blue again when the background is light again.
+void TestAboutForm::linksReadOnADarkSkin()
+{
+    FakePrompter prompter;
+    FakeShellLauncher launcher;
+    TKVAboutForm about(prompter, launcher, u"4.3.6"_s, u"35"_s);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    // The window's palette stands for the skin's: an application palette reaches the
+    // widgets only once the event loop runs.
+    const QPalette light = about.palette();
+    auto *link = about.findChild<TLinkLabel *>(u"QtURLLabel"_s);
+    QVERIFY(link);
+
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x1b, 0x24, 0x33));
+    dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe6, 0xf0));
+    dark.setColor(QPalette::Link, QColor(0x5f, 0xd0, 0xe0));
+    about.setPalette(dark);
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0x5f, 0xd0, 0xe0));
+
+    about.setPalette(light);
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
 void TestAboutForm::otherLabelsDoNothing()
