@@ -5,6 +5,7 @@
 // categories in at most 100 ms, over 100,000 games in at most 1 s; "Add" of a game to a
 // list of 10,000 games, with the list's save, the re-read of the catalogue and the
 // tree filled again, in at most 150 ms.
+#include "support/BenchHost.h"
 #include "support/CatalogueGenerator.h"
 
 #include "catalogue/CatalogueIO.h"
@@ -29,28 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class SilentPrompter : public Prompter
-{
-public:
-    int messages = 0;
-    void message(QObject *, const QString &, const QString &text, Icon) override
-    {
-        ++messages;
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool question(QObject *, const QString &, const QString &) override { return true; }
-    void showError(const QString &text) override { message(nullptr, {}, text, Icon::None); }
-    QString openFile(QObject *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    QString saveFile(QObject *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    std::optional<QColor> chooseColor(QObject *, const QColor &) override { return {}; }
-};
-
 // The catalogue's host as the main window is one, with the dialog's tree refilled by
 // every rebuild while it is visible.
 class Host : public CatalogueHost
@@ -60,6 +39,7 @@ public:
         : m_dir(dir + u'/'), m_root(u"RootList"_s, QString(), m_dir + u"Kelvaro.ini"_s)
     {
         m_form.setObjectName(u"KVMainForm"_s);
+        silent.answer = true;
     }
     TRootList &rootList() override { return m_root; }
     QString programDir() const override { return m_dir; }

@@ -7,6 +7,7 @@
 //   Apply with one name changed (Assign into the catalogue, SaveAll, ReadGameLists) in
 //   at most 100 ms and 1 s, writing only the one list file that changed;
 //   one drag-and-drop move of a game into another category in at most 5 ms.
+#include "support/BenchHost.h"
 #include "support/CatalogueGenerator.h"
 
 #include "catalogue/CatalogueIO.h"
@@ -34,54 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class SilentPrompter : public Prompter
-{
-public:
-    int messages = 0;
-    void message(QObject *, const QString &, const QString &text, Icon) override
-    {
-        ++messages;
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool question(QObject *, const QString &, const QString &) override { return true; }
-    void showError(const QString &text) override { message(nullptr, {}, text, Icon::None); }
-    QString openFile(QObject *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    QString saveFile(QObject *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    std::optional<QColor> chooseColor(QObject *, const QColor &) override { return {}; }
-};
-
-class Host : public CatalogueHost
-{
-public:
-    explicit Host(const QString &dir)
-        : m_dir(dir + u'/'), m_root(u"RootList"_s, QString(), m_dir + u"Kelvaro.ini"_s)
-    {
-        m_form.setObjectName(u"KVMainForm"_s);
-    }
-    TRootList &rootList() override { return m_root; }
-    QString programDir() const override { return m_dir; }
-    int autoSort() const override { return 0; }
-    Prompter &prompter() override { return silent; }
-    QObject *mainForm() override { return &m_form; }
-    QObject *addForm() override { return nullptr; }
-    void rebuildCategoryBar() override {}
-    void terminateApplication() override { failed = true; }
-
-    SilentPrompter silent;
-    bool failed = false;
-
-private:
-    QString m_dir;
-    TRootList m_root;
-    QObject m_form;
-};
-
 struct Dialog
 {
     explicit Dialog(const QString &dir) : host(dir)
@@ -91,7 +44,7 @@ struct Dialog
         form = std::make_unique<TKVEditForm>(host.silent, services);
     }
 
-    Host host;
+    BenchHost host;
     std::unique_ptr<TKVEditForm> form;
 };
 

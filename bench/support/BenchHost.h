@@ -9,19 +9,20 @@
 
 #include <cstdio>
 
-// A prompter that answers nothing and prints every message, so that a benchmark
-// that shows one is noticed.
+// A prompter that answers every question with `answer`, chooses no file or colour and
+// prints every message, so that a benchmark that shows one is noticed.
 class SilentPrompter : public Prompter
 {
 public:
     int messages = 0;
+    bool answer = false;
     void message(QObject *, const QString &, const QString &text, Icon) override
     {
         ++messages;
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
-    bool question(QObject *, const QString &, const QString &) override { return false; }
-    void showError(const QString &) override { ++messages; }
+    bool question(QObject *, const QString &, const QString &) override { return answer; }
+    void showError(const QString &text) override { message(nullptr, {}, text, Icon::None); }
     QString openFile(QObject *, const QString &, const QString &, const QString &) override
     {
         return {};
@@ -46,17 +47,17 @@ public:
     TRootList &rootList() override { return m_root; }
     QString programDir() const override { return m_dir; }
     int autoSort() const override { return 0; }
-    Prompter &prompter() override { return m_prompter; }
+    Prompter &prompter() override { return silent; }
     QObject *mainForm() override { return &m_form; }
     QObject *addForm() override { return &m_form; }
     void rebuildCategoryBar() override {}
     void terminateApplication() override { failed = true; }
 
+    SilentPrompter silent;
     bool failed = false;
 
 private:
     QString m_dir;
     TRootList m_root;
-    SilentPrompter m_prompter;
     QObject m_form;
 };
