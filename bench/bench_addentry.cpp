@@ -80,37 +80,12 @@ struct Dialog
     std::unique_ptr<TKVAddForm> form;
 };
 
-// Generated catalogues: a few root games, 500 leaf categories of games below ~23
-// top-level ones.
-struct Catalogue
-{
-    QTemporaryDir dir;
-    GeneratedCatalogue generated;
-};
-
-Catalogue &catalogue(int games)
-{
-    static std::map<int, std::unique_ptr<Catalogue>> catalogues;
-    auto &slot = catalogues[games];
-    if (!slot) {
-        slot = std::make_unique<Catalogue>();
-        slot->generated = GenerateCatalogue(slot->dir.path(), games, games / 500);
-    }
-    return *slot;
-}
-
-void drain()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
-
 // Showing the dialog: fields emptied, colours, the tree filled, "Game", the open-file
 // dialog (answered with cancel at once), the dialog drawn; then hidden again.
 void BM_AddFormShow(benchmark::State &state)
 {
     const int games = int(state.range(0));
-    Catalogue &c = catalogue(games);
+    BenchCatalogue &c = CatalogueIn500Categories(games);
     Dialog d(c.dir.path());
     ReadGameLists(d.host);
     if (d.host.failed) {
@@ -120,11 +95,11 @@ void BM_AddFormShow(benchmark::State &state)
 
     for (auto _ : state) {
         d.form->show();
-        drain();
+        DrainEvents();
         d.form->repaint();
         state.PauseTiming();
         d.form->hide();
-        drain();
+        DrainEvents();
         state.ResumeTiming();
     }
     state.counters["categories"] = c.generated.categories;
@@ -138,7 +113,7 @@ BENCHMARK(BM_AddFormShow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 void BM_FillTreeFromList(benchmark::State &state)
 {
     const int games = int(state.range(0));
-    Catalogue &c = catalogue(games);
+    BenchCatalogue &c = CatalogueIn500Categories(games);
     Host host(c.dir.path());
     ReadGameLists(host);
     TCatalogueTreeModel model;
@@ -170,7 +145,7 @@ void BM_AddButtonClick10k(benchmark::State &state)
     Dialog d(dir.path());
     ReadGameLists(d.host);
     d.form->show();
-    drain();
+    DrainEvents();
     QTreeView *tree = d.form->AddGamesTreeView;
     const QModelIndex middle = d.form->treeModel().index(5000, 0);
     tree->selectionModel()->setCurrentIndex(middle, QItemSelectionModel::ClearAndSelect);

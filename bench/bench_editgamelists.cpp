@@ -48,31 +48,6 @@ struct Dialog
     std::unique_ptr<TKVEditForm> form;
 };
 
-// 10,000 games in 500 categories (20 each), 100,000 games in 500 categories (200 each),
-// below a few top-level categories.
-struct Catalogue
-{
-    QTemporaryDir dir;
-    GeneratedCatalogue generated;
-};
-
-Catalogue &catalogue(int games)
-{
-    static std::map<int, std::unique_ptr<Catalogue>> catalogues;
-    auto &slot = catalogues[games];
-    if (!slot) {
-        slot = std::make_unique<Catalogue>();
-        slot->generated = GenerateCatalogue(slot->dir.path(), games, games / 500);
-    }
-    return *slot;
-}
-
-void drain()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
-
 // The first game node below the top level's first category that holds games.
 QModelIndex firstGameIn(const TCatalogueTreeModel &tree, const QModelIndex &parent, int skip = 0)
 {
@@ -102,7 +77,7 @@ std::map<QString, QDateTime> stamps(const QString &dir)
 void BM_EditFormShow(benchmark::State &state)
 {
     const int games = int(state.range(0));
-    Catalogue &c = catalogue(games);
+    BenchCatalogue &c = CatalogueIn500Categories(games);
     Dialog d(c.dir.path());
     ReadGameLists(d.host);
     if (d.host.failed) {
@@ -111,11 +86,11 @@ void BM_EditFormShow(benchmark::State &state)
     }
     for (auto _ : state) {
         d.form->show();
-        drain();
+        DrainEvents();
         d.form->repaint();
         state.PauseTiming();
         d.form->close();
-        drain();
+        DrainEvents();
         state.ResumeTiming();
     }
     state.counters["categories"] = c.generated.categories;
@@ -130,11 +105,11 @@ BENCHMARK(BM_EditFormShow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 void BM_EditFormApplyOneName(benchmark::State &state)
 {
     const int games = int(state.range(0));
-    Catalogue &c = catalogue(games);
+    BenchCatalogue &c = CatalogueIn500Categories(games);
     Dialog d(c.dir.path());
     ReadGameLists(d.host);
     d.form->show();
-    drain();
+    DrainEvents();
     TKVEditForm &f = *d.form;
     auto rename = [&f](int n) {
         const QModelIndex game = firstGameIn(f.treeModel(), QModelIndex());
@@ -173,11 +148,11 @@ BENCHMARK(BM_EditFormApplyOneName)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 void BM_EditFormDragDrop(benchmark::State &state)
 {
     const int games = int(state.range(0));
-    Catalogue &c = catalogue(games);
+    BenchCatalogue &c = CatalogueIn500Categories(games);
     Dialog d(c.dir.path());
     ReadGameLists(d.host);
     d.form->show();
-    drain();
+    DrainEvents();
     TKVEditForm &f = *d.form;
     TCatalogueTreeModel &tree = f.treeModel();
     // Two games in different categories, both categories expanded.
@@ -189,7 +164,7 @@ void BM_EditFormDragDrop(benchmark::State &state)
     }
     f.EditGamesTreeView->expand(first.parent());
     f.EditGamesTreeView->expand(second.parent());
-    drain();
+    DrainEvents();
     const QPersistentModelIndex moved = first;
     QPersistentModelIndex there = second;
     QPersistentModelIndex back = tree.index(first.row() + 1, 0, first.parent());
@@ -197,7 +172,7 @@ void BM_EditFormDragDrop(benchmark::State &state)
     for (auto _ : state) {
         f.EditGamesTreeView->selectNode(moved);
         f.EditGamesTreeViewDragDrop(moved, there);
-        drain();
+        DrainEvents();
         std::swap(there, back);
     }
     if (tree.nodeCount() != games + c.generated.categories || d.host.silent.messages != 0)

@@ -4,6 +4,7 @@
 #include "catalogue/GameClasses.h"
 #include "platform/Prompter.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 
@@ -61,3 +62,10 @@ private:
     TRootList m_root;
     QObject m_form;
 };
+
+// Lets the events a shown window posted (layout, paint) run.
+inline void DrainEvents()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}

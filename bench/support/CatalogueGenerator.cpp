@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -129,4 +131,15 @@ GeneratedCatalogue GenerateCatalogue(const QString &directory, int games, int ga
     ++result.listFiles;
     result.games = number;
     return result;
+}
+
+BenchCatalogue &CatalogueIn500Categories(int games)
+{
+    static std::map<int, std::unique_ptr<BenchCatalogue>> catalogues;
+    auto &slot = catalogues[games];
+    if (!slot) {
+        slot = std::make_unique<BenchCatalogue>();
+        slot->generated = GenerateCatalogue(slot->dir.path(), games, games / 500);
+    }
+    return *slot;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 
 // Writes synthetic catalogues for the benchmarks: games with realistic names and
 // Windows-like paths, in nested categories, as UTF-16LE list files the way the
@@ -21,3 +22,13 @@ struct GeneratedCatalogue
 // Raises std::runtime_error when a file cannot be written.
 GeneratedCatalogue GenerateCatalogue(const QString &directory, int games,
                                      int gamesPerCategory = 200);
+
+// A catalogue of `games` games in 500 leaf categories (games / 500 each) below a few
+// top-level ones, in a temporary directory of its own; written once per size and kept
+// for the whole benchmark run.
+struct BenchCatalogue
+{
+    QTemporaryDir dir;
+    GeneratedCatalogue generated;
+};
+BenchCatalogue &CatalogueIn500Categories(int games);
