@@ -46,8 +46,9 @@ bench: bootstrap
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; \
 	    QT_QPA_PLATFORM=offscreen "$$b" $(BENCH_ARGS); done
 
-# Whole-catalogue saves of 10,000 games killed at random moments; every list file must
-# hold exactly its old or its new content afterwards (a short run is part of `make test`).
+# Whole-catalogue saves of 10,000 games killed at random moments; after every kill and
+# the next start the whole catalogue must read as the old or the new one, every game
+# exactly once (a short run is part of `make test`).
 stress: bootstrap
 	cmake -S . -B $(BUILD)/stress $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	    -DWARNINGS_AS_ERRORS=$(WERROR)

@@ -1,8 +1,10 @@
 #include "catalogue/CatalogueIO.h"
 
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/EntryIcons.h"
 #include "catalogue/GameClasses.h"
 #include "catalogue/PathHelpers.h"
+#include "platform/CommitJournal.h"
 #include "platform/HeapGrowth.h"
 #include "platform/IniFile.h"
 #include "platform/KelvaroError.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +77,10 @@ struct ListReader::Data
     QObject *iconOwner = nullptr;
     int maxListFiles = 0;
     int listFilesRead = 0;
+    qint64 maxEntries = MaxEntries;
+    qint64 maxListText = MaxListText;
+    qint64 entriesRead = 0;
+    qint64 listTextRead = 0;
     QHash<QString, Parsed> files;
     qint64 parsedBytes = 0;
     // One resolver for the whole read, caching what it learns of directories: the
@@ -83,7 +90,8 @@ struct ListReader::Data
     // read of 100,000 games then takes less than half the time.
     HeapGrowth heap;
 
-    // The parsed file; a file named again is served from memory while kept.
+    // The parsed file; a file named again is served from memory while kept. Its bytes
+    // count towards the list text of this read each time.
     std::shared_ptr<IniReader> file(const QString &path)
     {
         Parsed &parsed = files[path];
@@ -94,7 +102,22 @@ struct ListReader::Data
             parsed.bytes = bytes;
             parsedBytes += bytes;
         }
+        listTextRead += parsed.bytes;
+        if (listTextRead > maxListText) {
+            constexpr qint64 MB = 1024 * 1024;
+            throw KelvaroError(u"The games lists hold more than %1 of text in all"_s.arg(
+                maxListText % MB == 0 ? u"%1 MB"_s.arg(maxListText / MB)
+                                      : u"%1 bytes"_s.arg(maxListText)));
+        }
         return parsed.document;
+    }
+
+    void countEntries(qsizetype entries)
+    {
+        entriesRead += entries;
+        if (entriesRead > maxEntries)
+            throw KelvaroError(
+                u"The games lists hold more than %1 entries in all"_s.arg(maxEntries));
     }
 
     // After the file at `path` is read: drops it unless it was named more than once,
@@ -170,6 +193,12 @@ ListReader::ListReader(Prompter *prompter, QObject *iconOwner, int maxListFiles)
 
 ListReader::~ListReader() = default;
 
+void ListReader::setTotalLimits(qint64 entries, qint64 listText)
+{
+    d->maxEntries = entries;
+    d->maxListText = listText;
+}
+
 int ListReader::listFilesRead() const
 {
     return d->listFilesRead;
@@ -186,8 +215,10 @@ void ListReader::read(TGameList &list, int depth, const QString &currentDir)
     list.ParentListDir = currentDir;
     // The depth limit ends any cycle of list files naming each other; the bound on
     // the number of files keeps several references per file from multiplying.
-    if (depth >= MaxDepth || d->listFilesRead >= d->maxListFiles)
+    if (depth >= MaxDepth || d->listFilesRead >= d->maxListFiles) {
+        list.ReadCut = true; // what its file holds was not taken in
         return;
+    }
     // A "CategoryFile" that is present but empty names no file: an empty category.
     if (list.FileName.isEmpty())
         return;
@@ -203,6 +234,7 @@ void ListReader::read(TGameList &list, int depth, const QString &currentDir)
 
         const QString game = u"Game"_s;
         const qsizetype sections = ini.sectionCount();
+        d->countEntries(sections); // before any of them takes memory
         list.Entries.reserve(list.Entries.size() + size_t(sections));
         for (qsizetype i = 0; i < sections; ++i) {
             if (i % 64 == 0)
@@ -231,6 +263,9 @@ void ListReader::read(TGameList &list, int depth, const QString &currentDir)
             }
             // Any other type: no entry.
         }
+        // The savers leave the file alone while the list holds what was read here.
+        list.ReadFile = path;
+        list.ReadDigest = list.EntriesDigest();
     } catch (const std::exception &error) {
         throw KelvaroError(u"Error in "_s + path + u": "_s + errorText(error));
     }
@@ -243,19 +278,63 @@ void ReadListFile(TGameList &list, int depth, const QString &currentDir)
     reader.read(list, depth, currentDir);
 }
 
+std::unique_ptr<CatalogueLock> LockCatalogue(CatalogueHost &host, int waitMs)
+{
+    const QString rootFile = host.rootList().resolvedFileName(host.programDir());
+    if (rootFile.isEmpty())
+        return nullptr;
+    auto lock = std::make_unique<CatalogueLock>(rootFile, waitMs);
+    if (lock->state() == CatalogueLock::State::Unavailable) {
+        // Once per run and lock file: the program goes on without it.
+        static QSet<QString> told;
+        if (!told.contains(lock->fileName())) {
+            told.insert(lock->fileName());
+            host.prompter().message(
+                host.mainForm(), u"Warning"_s,
+                u"Cannot create the lock file "_s + QDir::toNativeSeparators(lock->fileName()) +
+                    LineBreak +
+                    u"Another Kelvaro working on the same games lists is not kept from "
+                    u"saving at the same time, and files left by interrupted saves are not "
+                    u"cleaned up."_s,
+                Prompter::Icon::Warning);
+        }
+    }
+    return lock;
+}
+
+void RecoverInterruptedSave(CatalogueHost &host)
+{
+    // A start waits briefly: another Kelvaro saving right now finishes its own save.
+    const std::unique_ptr<CatalogueLock> lock = LockCatalogue(host, StartLockWaitMs);
+    if (lock && lock->isLocked())
+        CommitJournal::rollForward(
+            CommitJournal::pathFor(host.rootList().resolvedFileName(host.programDir())));
+}
+
 void ReadGameLists(CatalogueHost &host)
 {
     try {
         TRootList &root = host.rootList();
         root.Clear();
+        // A save killed while it put its files in place is completed before anything
+        // is read: the catalogue is the new one as a whole.
+        RecoverInterruptedSave(host);
         ListReader reader(&host.prompter(), host.mainForm());
         // The root list's name is absolute; were it relative, it would name the file
         // that the writers write, in the program directory.
         reader.read(root, 0, host.programDir());
         // What killed saves left beside the list files goes now, while no other
         // Kelvaro can be saving.
-        if (host.holdsInstanceLock())
-            SafeFiles::removeLeftoverTemporaries(reader.listFiles());
+        if (host.holdsInstanceLock()) {
+            const std::unique_ptr<CatalogueLock> lock = LockCatalogue(host, StartLockWaitMs);
+            if (lock && lock->isLocked()) {
+                // A save committed and killed since the read is completed before its
+                // temporaries could be taken for leftovers.
+                CommitJournal::rollForward(
+                    CommitJournal::pathFor(root.resolvedFileName(host.programDir())));
+                SafeFiles::removeLeftoverTemporaries(reader.listFiles());
+            }
+        }
         host.rebuildCategoryBar();
     } catch (const std::exception &error) {
         showError(host, host.mainForm(),
@@ -267,15 +346,28 @@ void ReadGameLists(CatalogueHost &host)
     }
 }
 
+std::unique_ptr<CatalogueLock> LockCatalogueForSave(CatalogueHost &host)
+{
+    std::unique_ptr<CatalogueLock> lock = LockCatalogue(host, CatalogueLock::DefaultWaitMs);
+    if (lock && lock->state() == CatalogueLock::State::Busy)
+        throw KelvaroError(u"The games lists are being saved by another program"_s);
+    if (lock && lock->isLocked())
+        CommitJournal::rollForward(
+            CommitJournal::pathFor(host.rootList().resolvedFileName(host.programDir())));
+    return lock;
+}
+
 bool InsertEntryAndSave(CatalogueHost &host, TGameList &list, std::unique_ptr<TGameEntry> entry,
                         int index)
 {
     try {
         list.Insert(std::move(entry), index);
-        if (host.autoSort() == 1)
-            SortAndSave(host, list); // reports its own failure
-        else
+        if (host.autoSort() == 1) {
+            SortAndSave(host, list); // takes the lock and reports its own failure
+        } else {
+            const std::unique_ptr<CatalogueLock> lock = LockCatalogueForSave(host);
             list.Save(host.programDir());
+        }
         return true;
     } catch (const std::exception &) {
         showError(host, host.addForm(), couldNotAccess(list));
@@ -292,7 +384,8 @@ bool AppendEntriesAndSave(CatalogueHost &host, TGameList &list,
         for (auto &entry : entries)
             list.Insert(std::move(entry), list.Count());
         if (host.autoSort() == 1)
-            return SortAndSave(host, list); // reports its own failure
+            return SortAndSave(host, list); // takes the lock and reports its own failure
+        const std::unique_ptr<CatalogueLock> lock = LockCatalogueForSave(host);
         list.Save(host.programDir());
         return true;
     } catch (const std::exception &) {
@@ -304,6 +397,7 @@ bool AppendEntriesAndSave(CatalogueHost &host, TGameList &list,
 void RemoveEntryAndSave(CatalogueHost &host, TGameList &list, TGameEntry *entry)
 {
     try {
+        const std::unique_ptr<CatalogueLock> lock = LockCatalogueForSave(host);
         list.Remove(entry, host.programDir());
     } catch (const std::exception &) {
         showError(host, host.mainForm(), couldNotAccess(list));
@@ -313,6 +407,7 @@ void RemoveEntryAndSave(CatalogueHost &host, TGameList &list, TGameEntry *entry)
 bool SortAndSave(CatalogueHost &host, TGameList &list)
 {
     try {
+        const std::unique_ptr<CatalogueLock> lock = LockCatalogueForSave(host);
         list.SortByName();
         list.Save(host.programDir());
         return true;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class CatalogueLock;
 class Prompter;
 class QObject;
 class TGameEntry;
@@ -41,10 +42,29 @@ public:
 };
 
 // Empties the catalogue, reads it again from every list file and rebuilds the views.
-// A failure is shown and ends the application. While the host holds the
-// single-instance lock, the temporaries of interrupted saves beside the list files
-// read are removed.
+// A failure is shown and ends the application. A save killed while it put its files
+// in place is completed first (RecoverInterruptedSave). While the host holds the
+// single-instance lock and the catalogue's lock can be taken, the temporaries of
+// interrupted saves beside the list files read are removed.
 void ReadGameLists(CatalogueHost &host);
+
+// How long a start waits for another Kelvaro's save to end before it reads without
+// completing or cleaning anything.
+constexpr int StartLockWaitMs = 5000;
+
+// Takes the lock of the host's catalogue (catalogue/CatalogueLock.h), waiting up to
+// `waitMs`. A lock file that cannot be made is told to the user once per run; the
+// caller goes on without the lock. Null when the root list names no file here.
+std::unique_ptr<CatalogueLock> LockCatalogue(CatalogueHost &host, int waitMs);
+
+// The catalogue's lock for one save (held until the result is destroyed), which every
+// save of list files takes: a journal that a killed save left is completed first.
+// Raises KelvaroError when another program holds the lock for the whole wait.
+std::unique_ptr<CatalogueLock> LockCatalogueForSave(CatalogueHost &host);
+
+// Under the catalogue's lock: completes a save that was killed after it committed
+// (its journal beside the root list), or removes the temporaries of one that had not.
+void RecoverInterruptedSave(CatalogueHost &host);
 
 // Reads one list file into `list`, following its categories into their own list
 // files. Relative names resolve against `currentDir`, the directory that stands for
@@ -65,6 +85,12 @@ public:
     // that names it) several times would otherwise make the depth limit read
     // k^11 files; lists past this bound stay empty, like those at MaxDepth.
     static constexpr int MaxListFiles = 10000;
+    // Entries and bytes of list text one read takes in at most, over all its lists (a
+    // file read again counts again): past them the read fails, naming the list where
+    // it stopped, rather than fill the memory with copies of lists that include
+    // themselves.
+    static constexpr qint64 MaxEntries = 2000000;
+    static constexpr qint64 MaxListText = qint64(512) * 1024 * 1024;
 
     // `prompter` and `iconOwner` go to LoadEntryIcons (nullptr: icon errors not shown).
     explicit ListReader(Prompter *prompter = nullptr, QObject *iconOwner = nullptr,
@@ -77,6 +103,8 @@ public:
     // several places is parsed at most twice while the files kept stay within a memory
     // budget; a file named once is not kept once read.
     void read(TGameList &list, int depth, const QString &currentDir);
+    // Other bounds than MaxEntries and MaxListText, for tests.
+    void setTotalLimits(qint64 entries, qint64 listText);
     // How many list files this reader has read so far (a file read twice counts twice).
     int listFilesRead() const;
     // The full paths of the list files this reader has opened or looked for.

@@ -1,16 +1,20 @@
 #include "catalogue/GameClasses.h"
 
 #include "catalogue/PathHelpers.h"
+#include "platform/CommitJournal.h"
 #include "platform/IniFile.h"
+#include "platform/IniText.h"
 #include "platform/KelvaroError.h"
 #include "platform/PathResolver.h"
 #include "platform/SafeFiles.h"
 
 #include <QCollator>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -56,6 +60,189 @@ std::optional<QByteArray> listFileContent(const TGameList &list)
     for (const auto &entry : list.Entries)
         entry->WriteEntry(document);
     return document.isEmpty() ? std::nullopt : std::optional<QByteArray>(document.serialize());
+}
+
+// Takes the writes of entries and keeps a digest of them (TGameList::EntriesDigest).
+class DigestStore : public IniStore
+{
+public:
+    QString readString(const QString &, const QString &, const QString &defaultValue) override
+    {
+        return defaultValue;
+    }
+    void writeString(const QString &section, const QString &key, const QString &value) override
+    {
+        add(section);
+        add(key);
+        add(value);
+    }
+    QStringList readSections() override { return {}; }
+    void eraseSection(const QString &) override {}
+    void close() override {}
+
+    QByteArray result() const { return m_hash.result(); }
+
+private:
+    void add(const QString &text)
+    {
+        const qint64 size = text.size();
+        m_hash.addData(QByteArrayView(reinterpret_cast<const char *>(&size), sizeof size));
+        m_hash.addData(QByteArrayView(reinterpret_cast<const char *>(text.utf16()), size * 2));
+    }
+
+    QCryptographicHash m_hash{QCryptographicHash::Sha1};
+};
+
+// Writes into a list file's document only what the reader would read differently: a
+// key whose value is already what is written keeps its line as it was, and a section
+// that exists gets no key that reads as its default when missing. New sections get
+// every key, as the writers write them.
+class ChangedValuesOnly : public IniStore
+{
+public:
+    explicit ChangedValuesOnly(IniDocument &document) : m_document(document)
+    {
+        for (const QString &section : document.readSections())
+            m_existing.insert(IniText::NameKey{section});
+    }
+
+    QString readString(const QString &section, const QString &key,
+                       const QString &defaultValue) override
+    {
+        return m_document.readString(section, key, defaultValue);
+    }
+    void writeString(const QString &section, const QString &key, const QString &value) override
+    {
+        const QString missing(1, QChar(1)); // no value reads as this
+        QString current = m_document.readString(section, key, missing);
+        if (current == missing) {
+            if (!m_existing.contains(IniText::NameKey{section})) {
+                m_document.writeString(section, key, value);
+                return;
+            }
+            // What the reader reads for a key that is not there.
+            if (key == u"Type")
+                current = u"Game"_s;
+            else if (key == u"CategoryFile")
+                current = section + u".ini"_s;
+            else
+                current.clear();
+        }
+        // What the reader would read back of the value written.
+        if (current != IniText::readableValue(IniText::storedValue(value)))
+            m_document.writeString(section, key, value);
+    }
+    QStringList readSections() override { return m_document.readSections(); }
+    void eraseSection(const QString &section) override { m_document.eraseSection(section); }
+    void close() override {}
+
+private:
+    IniDocument &m_document;
+    QSet<IniText::NameKey> m_existing;
+};
+
+enum class SectionKind { Game, Category, Other };
+
+// What the reader makes of a section: a missing "Type" reads as "Game".
+SectionKind sectionKind(IniDocument &document, const QString &section)
+{
+    const QString missing(1, QChar(1));
+    const QString type = document.readString(section, u"Type"_s, missing);
+    if (type == missing || type == u"Game")
+        return SectionKind::Game;
+    if (type == u"Category")
+        return SectionKind::Category;
+    return SectionKind::Other;
+}
+
+// True when the file holds anything a save from the entries alone would lose: other
+// text (comments, lines before the first section), a section of another Type, or a
+// key that the entry of its section does not have (or has twice).
+bool holdsMoreThanEntries(IniDocument &document)
+{
+    if (document.hasOtherText())
+        return true;
+    static const QSet<QString> gameKeys = {u"type"_s, u"gamefile"_s, u"gamepath"_s,
+                                           u"gameparams"_s, u"gameicon"_s};
+    static const QSet<QString> categoryKeys = {u"type"_s, u"categoryicon"_s, u"categoryfile"_s};
+    for (const QString &section : document.readSections()) {
+        const SectionKind kind = sectionKind(document, section);
+        if (kind == SectionKind::Other)
+            return true;
+        const QSet<QString> &known = kind == SectionKind::Game ? gameKeys : categoryKeys;
+        QSet<QString> seen;
+        for (const QString &key : document.keys(section)) {
+            const QString folded = key.toCaseFolded();
+            if (!known.contains(folded) || seen.contains(folded))
+                return true;
+            seen.insert(folded);
+        }
+    }
+    return false;
+}
+
+// The file `document` with the list's entries in place of the entry sections it held:
+// sections of entries that are gone are erased (their comments stay), values that
+// changed are rewritten, new entries added, and the entry sections put in the list's
+// order, each taking along what followed it. Everything else stays as it stood.
+QByteArray mergedListFile(IniDocument document, const TGameList &list)
+{
+    QHash<IniText::NameKey, bool> wanted; // name: is a category
+    QStringList order;
+    order.reserve(list.Count());
+    for (const auto &entry : list.Entries) {
+        wanted.insert(IniText::NameKey{entry->Name}, isCategory(entry.get()));
+        order.append(entry->Name);
+    }
+    for (const QString &section : document.readSections()) {
+        const SectionKind kind = sectionKind(document, section);
+        if (kind == SectionKind::Other)
+            continue;
+        // An entry that became a category (or a game) starts its section afresh.
+        const auto it = wanted.constFind(IniText::NameKey{section});
+        if (it == wanted.constEnd() || *it != (kind == SectionKind::Category))
+            document.eraseSection(section);
+    }
+    ChangedValuesOnly changes(document);
+    for (const auto &entry : list.Entries)
+        entry->WriteEntry(changes);
+    document.arrangeSections(order);
+    return document.serialize();
+}
+
+// The new bytes of the list's file at `path`, or nullopt: the file is to go. A file
+// holding more than entry sections keeps it (mergedListFile) and never goes.
+std::optional<QByteArray> newListFile(const TGameList &list, const QString &path)
+{
+    std::optional<QByteArray> content = listFileContent(list);
+    QFile file;
+    if (SafeFiles::openRegular(file, path) != SafeFiles::OpenResult::Opened ||
+        file.size() > IniReader::MaxFileSize)
+        return content;
+    const QByteArray old = file.readAll();
+    if (old.isEmpty() || (content && old == *content))
+        return content;
+    IniDocument document = IniDocument::parse(old);
+    if (!holdsMoreThanEntries(document))
+        return content;
+    return mergedListFile(std::move(document), list);
+}
+
+// True when the list holds what the last read found in the file at `target` (a path
+// as SaveAll compares them).
+bool unchangedSinceRead(const TGameList &list, const QString &target)
+{
+    return !list.ReadFile.isEmpty() && !target.isEmpty() &&
+           QDir::cleanPath(QFileInfo(SafeFiles::writeTarget(list.ReadFile)).absoluteFilePath()) ==
+               target &&
+           list.ReadDigest == list.EntriesDigest();
+}
+
+QString normalTarget(const QString &path)
+{
+    return path.isEmpty()
+               ? QString()
+               : QDir::cleanPath(QFileInfo(SafeFiles::writeTarget(path)).absoluteFilePath());
 }
 
 // A list about to be written, and the file it goes to as the reader would find it;
@@ -172,6 +359,9 @@ void TGameList::Assign(const TGameEntry &source)
     TGameEntry::Assign(source);
     ListDir = list->ListDir;
     ParentListDir = list->ParentListDir;
+    ReadFile = list->ReadFile;
+    ReadDigest = list->ReadDigest;
+    ReadCut = list->ReadCut;
     Clear();
     for (auto &copy : copies)
         Add(std::move(copy));
@@ -207,13 +397,23 @@ void TGameList::Save(const QString &programDir)
             return;
         raiseWriteError();
     }
-    const std::optional<QByteArray> content = listFileContent(*this);
+    if (unchangedSinceRead(*this, normalTarget(path)))
+        return;
+    const std::optional<QByteArray> content = newListFile(*this, path);
     if (!content) {
         QFile::remove(path); // a missing file is what is wanted anyway
         return;
     }
     if (!SafeFiles::Replacement::replace(path, *content))
         raiseWriteError();
+}
+
+QByteArray TGameList::EntriesDigest() const
+{
+    DigestStore digest;
+    for (const auto &entry : Entries)
+        entry->WriteEntry(digest);
+    return digest.result();
 }
 
 TGameEntry *TGameList::Items(int index) const
@@ -271,24 +471,49 @@ void TGameList::SaveAll(const QString &programDir, LeftoverTemporaries leftovers
     // The files written, links followed; empty where a name can name nothing here.
     QStringList targets;
     targets.reserve(qsizetype(lists.size()));
-    // Where several lists name one file, the file ends up holding the last one.
+    // The list that writes each file: where several lists name one file, they must hold
+    // the same entries (checked before anything is written), and the last one writes.
+    QHash<QString, size_t> firstWriter;
     QHash<QString, size_t> lastWriter;
     for (size_t i = 0; i < lists.size(); ++i) {
-        const QString &path = lists[i].path;
-        targets.append(
-            path.isEmpty()
-                ? QString()
-                : QDir::cleanPath(QFileInfo(SafeFiles::writeTarget(path)).absoluteFilePath()));
-        if (!path.isEmpty())
-            lastWriter.insert(targets.constLast(), i);
+        const TGameList &list = *lists[i].list;
+        targets.append(normalTarget(lists[i].path));
+        const QString &target = targets.constLast();
+        // A list the read never reached holds nothing of its file: it writes nothing.
+        if (target.isEmpty() || (list.ReadCut && list.Count() == 0))
+            continue;
+        const auto first = firstWriter.constFind(target);
+        if (first == firstWriter.constEnd()) {
+            firstWriter.insert(target, i);
+        } else if (const TGameList &other = *lists[*first].list;
+                   other.EntriesDigest() != list.EntriesDigest()) {
+            // One file cannot hold two different lists: whichever were written, the
+            // games of the other would be lost.
+            throw KelvaroError(
+                u"The list file %1 is named by the categories \"%2\" and \"%3\", which "
+                u"hold different entries. Nothing was saved; give one of them a list "
+                u"file of its own."_s.arg(QDir::toNativeSeparators(target), other.Name,
+                                          list.Name));
+        }
+        lastWriter.insert(target, i);
     }
-    if (leftovers == LeftoverTemporaries::Remove)
+    // The commit record beside the root list: a save killed while it puts its files in
+    // place is completed by the next start, or by this save.
+    const QString journal =
+        lists.front().path.isEmpty() ? QString() : CommitJournal::pathFor(lists.front().path);
+    if (leftovers == LeftoverTemporaries::Remove) {
+        // What a killed save committed is completed first; only then is what no record
+        // names left over.
+        if (!journal.isEmpty())
+            CommitJournal::rollForward(journal);
         SafeFiles::removeLeftoverTemporaries(targets);
+    }
 
     // Every changed file is written and synced beside its list file first; only then
     // are they all put in place. A failure before that leaves every list file as it
     // was (the temporaries go with `replacement`).
     SafeFiles::Replacement replacement;
+    replacement.setJournal(journal);
     std::vector<const TGameList *> staged;
     for (size_t i = 0; i < lists.size(); ++i) {
         const TGameList &list = *lists[i].list;
@@ -298,9 +523,13 @@ void TGameList::SaveAll(const QString &programDir, LeftoverTemporaries leftovers
                 list.raiseWriteError(); // as Save: nothing could be written there
             continue;
         }
-        if (lastWriter.value(target) != i)
+        const auto writer = lastWriter.constFind(target);
+        if (writer == lastWriter.constEnd() || *writer != i)
             continue;
-        const std::optional<QByteArray> content = listFileContent(list);
+        // What the read found there stays as it is, whatever else the file holds.
+        if (unchangedSinceRead(list, target))
+            continue;
+        const std::optional<QByteArray> content = newListFile(list, target);
         staged.push_back(&list);
         if (!content)
             replacement.stageRemoval(lists[i].path);
@@ -308,6 +537,8 @@ void TGameList::SaveAll(const QString &programDir, LeftoverTemporaries leftovers
             staged[size_t(replacement.failedCall())]->raiseWriteError();
     }
     const qsizetype failed = replacement.commit();
+    if (failed == SafeFiles::Replacement::JournalFailed)
+        raiseWriteError(); // nothing changed: the record beside this list could not be made
     if (failed >= 0)
         staged[size_t(failed)]->raiseWriteError();
 }
@@ -356,6 +587,45 @@ QString TGameList::resolvedFileName(const QString &programDir) const
     // The file the name stands for, a name written on Windows included; a file that does
     // not exist yet is written where the name points.
     return ResolveStoredTarget(FileName, baseDir(programDir));
+}
+
+QString TGameList::NewCategoryFileName(const QString &name, const TGameList &catalogue,
+                                      const QString &programDir) const
+{
+    QString base;
+    for (const QChar c : name)
+        base += c < u' ' || QStringView(u"\\/:*?\"<>|").contains(c) ? QChar(u'_') : c;
+    base = base.trimmed();
+    while (base.endsWith(u'.'))
+        base.chop(1);
+    if (base.size() > 100)
+        base.truncate(base[99].isHighSurrogate() ? 99 : 100);
+    base = base.trimmed();
+    if (base.isEmpty())
+        base = u"Category"_s;
+
+    // The files of the catalogue's lists, as their names resolve now.
+    QSet<QString> used;
+    const auto collect = [&](const auto &self, const TGameList &list) -> void {
+        used.insert(normalTarget(list.resolvedFileName(programDir)).toCaseFolded());
+        for (const auto &entry : list.Entries) {
+            if (const auto *category = dynamic_cast<const TGameList *>(entry.get()))
+                self(self, *category);
+        }
+    };
+    collect(collect, catalogue);
+    // A category placed here resolves its name beside this list's file.
+    const QString directory = ListDir.isEmpty() ? programDir : ListDir;
+    for (int number = 1;; ++number) {
+        const QString candidate =
+            number == 1 ? base + u".ini"_s : u"%1 (%2).ini"_s.arg(base).arg(number);
+        if (!ResolveStoredPath(candidate, directory).isEmpty())
+            continue; // the reader would find a file of that name
+        // (A name that can name nothing here cannot clash with another list's file.)
+        const QString target = ResolveStoredTarget(candidate, directory);
+        if (target.isEmpty() || !used.contains(normalTarget(target).toCaseFolded()))
+            return candidate;
+    }
 }
 
 QString TGameList::baseDir(const QString &programDir) const

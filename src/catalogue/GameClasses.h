@@ -9,9 +9,11 @@
 
 class IniStore;
 
-// Whether a save of the whole catalogue first removes the temporary files that an
-// interrupted save left beside the list files. Only a process that no other Kelvaro
-// can be saving beside (it holds the single-instance lock) may remove them.
+// Whether a save of the whole catalogue first completes a save that was killed while
+// it put its files in place (the commit journal beside the root list), then removes the
+// temporary files that interrupted saves left beside the list files. Only a process
+// that no other Kelvaro can be saving beside (it holds the catalogue's lock,
+// catalogue/CatalogueLock.h) may do either.
 enum class LeftoverTemporaries { Keep, Remove };
 
 // The catalogue: games grouped into categories that nest. Each list (the root and
@@ -79,7 +81,12 @@ public:
     virtual void DeleteAt(int index, const QString &programDir);
     // Rewrites this list's file from the entries, replacing the old file in one step;
     // a file that already holds exactly those bytes is left as it is, and a list
-    // without entries leaves no file. On failure the old file stays as it was
+    // without entries leaves no file. A list that holds what was read from the file
+    // (ReadFile, ReadDigest) does not write it at all. A file that holds more than
+    // entry sections (a comment, text before the first section, a section of another
+    // Type, a key the entries do not have) keeps all of that where it stood: only the
+    // entries' sections and values change, in the file's own encoding, and it is never
+    // removed. On failure the old file stays as it was
     // and KelvaroError("Unable to write to <FileName as stored>") is raised; DeleteAt
     // and Remove raise the same and keep the entry.
     virtual void Save(const QString &programDir);
@@ -100,8 +107,13 @@ public:
     // synced beside its list file first, and only when all are ready are they put in place. A
     // failure before that leaves every list file as it was, removes the temporary files and raises
     // Save's error for the list whose file failed. Files that already hold their new bytes are not
-    // touched. Where several lists name one file, it ends up holding the last of them in
-    // depth-first order.
+    // touched, nor those of lists that hold what was read from them; what Save keeps of
+    // a file, this keeps too. Several lists may name one file only while they hold the
+    // same entries: otherwise KelvaroError names the file and two of the lists before
+    // any file changes. A list the read never reached (ReadCut) that is still empty
+    // writes nothing. When more than one file changes, a journal beside this list's
+    // file records the renames once every temporary is on the disk
+    // (platform/CommitJournal.h): a kill during them is completed by the next start.
     void SaveAll(const QString &programDir,
                  LeftoverTemporaries leftovers = LeftoverTemporaries::Keep);
     // Moves the entry at fromIndex into destination (which may be this list) so that
@@ -124,8 +136,28 @@ public:
     QString resolvedFileName(const QString &programDir) const;
     // True when `list` is this list or one of the categories below it, at any depth.
     bool contains(const TGameList *list) const;
+    // A list file name for a new category called `name` in this list: the name made
+    // fit for a file name, with ".ini", numbered ("Name (2).ini") where needed so that
+    // it names no file the reader would find beside this list's file, nor the file of
+    // any list in `catalogue`.
+    QString NewCategoryFileName(const QString &name, const TGameList &catalogue,
+                                const QString &programDir) const;
+
+    // A digest of the entries as a save writes them: every section, key and value, in
+    // order. Equal digests: the saves write the same sections.
+    QByteArray EntriesDigest() const;
 
     std::vector<std::unique_ptr<TGameEntry>> Entries;
+    // What the last read found of this list's file: the file it read (empty: none) and
+    // the digest of the entries it read. While the list still holds exactly those
+    // entries and names the same file, the savers leave that file alone, whatever else
+    // it holds. Copied by Assign.
+    QString ReadFile;
+    QByteArray ReadDigest;
+    // The read stopped before this list (a bound on depth or on the files read): the
+    // file's entries were never taken in, so an empty list here says nothing about the
+    // file, and SaveAll leaves it alone while the list stays empty.
+    bool ReadCut = false;
     // The directory of this list's file as found by the last read, with a trailing
     // separator: relative names of the entries (program files, working directories,
     // icons, category files) resolve against it. Empty for a list not read from disk.

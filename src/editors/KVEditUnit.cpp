@@ -1,6 +1,7 @@
 #include "editors/KVEditUnit.h"
 
 #include "catalogue/CatalogueIO.h"
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/EntryIcons.h"
 #include "catalogue/GameClasses.h"
 #include "catalogue/PathHelpers.h"
@@ -470,14 +471,21 @@ void TKVEditForm::FileBrowseButtonClick()
 
 void TKVEditForm::MenuInsertNewClick(int tag)
 {
-    std::unique_ptr<TGameEntry> entry;
-    if (tag == 1)
-        entry = std::make_unique<TGameList>(u"New Category"_s,
-                                            DefaultCategoryIconLocation.toString(), u"dummy.ini"_s);
-    else
-        entry = std::make_unique<TGame>(u"New Game"_s, QString(), QString(), QString(), QString());
-
     const TreePlace place = InsertPlace(*m_tree, selectedNode());
+    std::unique_ptr<TGameEntry> entry;
+    if (tag == 1) {
+        // A list file of its own: two categories writing one file would lose games.
+        const TGameList *parent = m_tree->listOf(place.parent);
+        const QString name = u"New Category"_s;
+        const QString file =
+            parent && m_services.catalogue
+                ? parent->NewCategoryFileName(name, *WorkingList, m_services.catalogue->programDir())
+                : name + u".ini"_s;
+        entry = std::make_unique<TGameList>(name, DefaultCategoryIconLocation.toString(), file);
+    } else {
+        entry = std::make_unique<TGame>(u"New Game"_s, QString(), QString(), QString(), QString());
+    }
+
     LoadEntryIcons(entry->IconLocation, entry->SmallIcon, entry->LargeIcon,
                    iconContext(place.parent));
     const QModelIndex node = m_tree->insertEntry(place.parent, place.row, std::move(entry));
@@ -585,11 +593,14 @@ void TKVEditForm::ApplyButtonClick()
         m_services.releaseCatalogue();
     host.rootList().Assign(*WorkingList);
     try {
+        // No other Kelvaro saves or cleans up the same catalogue meanwhile.
+        const std::unique_ptr<CatalogueLock> lock = LockCatalogueForSave(host);
         // Temporaries an earlier killed save left beside the list files are removed only
-        // by the instance that holds the lock: another one may be saving right now.
-        host.rootList().SaveAll(host.programDir(), host.holdsInstanceLock()
-                                                       ? LeftoverTemporaries::Remove
-                                                       : LeftoverTemporaries::Keep);
+        // under both locks: another Kelvaro may be saving right now.
+        host.rootList().SaveAll(host.programDir(),
+                                lock && lock->isLocked() && host.holdsInstanceLock()
+                                    ? LeftoverTemporaries::Remove
+                                    : LeftoverTemporaries::Keep);
     } catch (...) {
         // The catalogue in memory is the working copy now; the views show it while the
         // error goes to the standard error box. Nothing is read back.

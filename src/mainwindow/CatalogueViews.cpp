@@ -1,6 +1,7 @@
 #include "mainwindow/CatalogueViews.h"
 
 #include "catalogue/CatalogueIO.h"
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/EntryPaths.h"
 #include "catalogue/GameClasses.h"
 #include "mainwindow/CategoryBar.h"
@@ -148,7 +149,10 @@ void TCatalogueViews::GameListViewEdited(int row, const QString &text)
     m_parts.gameList->model()->refreshRow(row);
     // Not caught here: a failed save ends the command with the error shown, the new
     // name kept in memory.
-    m_shownList->Save(m_host.programDir());
+    {
+        const std::unique_ptr<CatalogueLock> lock = LockCatalogueForSave(m_host);
+        m_shownList->Save(m_host.programDir());
+    }
     RebuildCategoryBar();
     reshow(buttonIndex, selectedRow);
 }

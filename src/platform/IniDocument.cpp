@@ -524,3 +524,89 @@ bool IniDocument::removeSection(const QString &section)
 {
     return d->erase(section);
 }
+
+QStringList IniDocument::keys(const QString &section) const
+{
+    QStringList names;
+    const qsizetype found = d->findSection(section);
+    if (found < 0)
+        return names;
+    for (const Line &line : d->body(d->sections[size_t(found)])) {
+        if (line.kind != Kind::Key)
+            continue;
+        const QStringView stored = d->storedKey(line);
+        names.append(isEscaped(stored) ? unescape(stored) : stored.toString());
+    }
+    return names;
+}
+
+bool IniDocument::hasOtherText() const
+{
+    const auto isOther = [this](const Line &line) {
+        if (line.kind == Kind::Key)
+            return false;
+        if (line.added)
+            return false; // only keys and headers are ever added
+        return !trimBlanks(QStringView(d->source).sliced(line.offset, line.length)).isEmpty();
+    };
+    if (std::any_of(d->preamble.begin(), d->preamble.end(), isOther))
+        return true;
+    for (const Section &section : d->sections) {
+        if (section.duplicate && !section.erased)
+            return true;
+        for (const Line &line : d->body(section)) {
+            if ((!section.erased || line.kind == Kind::Comment) && isOther(line))
+                return true;
+        }
+    }
+    return false;
+}
+
+void IniDocument::arrangeSections(const QStringList &order)
+{
+    QHash<NameKey, qsizetype> rank;
+    rank.reserve(order.size());
+    for (qsizetype i = order.size() - 1; i >= 0; --i)
+        rank[NameKey{order[i]}] = i; // a name's first place wins
+
+    // The sections in blocks: each named section with what follows it.
+    struct Block
+    {
+        qsizetype rank = -1;
+        std::vector<Section> sections;
+    };
+    std::vector<Section> lead;
+    std::vector<Block> blocks;
+    QHash<NameKey, size_t> blockOf; // a named section's block, for its duplicates
+    for (Section &section : d->sections) {
+        if (!section.erased) {
+            const NameKey key{section.name};
+            if (!section.duplicate) {
+                if (const auto it = rank.constFind(key); it != rank.constEnd()) {
+                    blockOf.insert(key, blocks.size());
+                    blocks.push_back({*it, {}});
+                }
+            } else if (const auto it = blockOf.constFind(key); it != blockOf.constEnd()) {
+                // A later section of a named one stays after it.
+                blocks[*it].sections.push_back(std::move(section));
+                continue;
+            }
+        }
+        (blocks.empty() ? lead : blocks.back().sections).push_back(std::move(section));
+    }
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const Block &a, const Block &b) { return a.rank < b.rank; });
+    d->sections = std::move(lead);
+    for (Block &block : blocks) {
+        for (Section &section : block.sections)
+            d->sections.push_back(std::move(section));
+    }
+    // The index names the first section of each name by its new place.
+    d->index.clear();
+    for (size_t i = 0; i < d->sections.size(); ++i) {
+        const Section &section = d->sections[i];
+        if (!section.erased && !section.duplicate)
+            d->index.insert(NameKey{section.name}, qsizetype(i));
+    }
+    d->lastFound = -1;
+}

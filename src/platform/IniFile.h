@@ -100,6 +100,20 @@ public:
     void eraseSection(const QString &section) override;
     void close() override {}
 
+    // The key names of the section (the first of that name) in file order, duplicates
+    // included; none for a missing section.
+    QStringList keys(const QString &section) const;
+    // True when the document holds anything besides sections of keys: a comment, a
+    // line that is neither a key nor a header, text before the first section, or a
+    // section whose name an earlier one has already. Blank lines do not count.
+    bool hasOtherText() const;
+    // Puts the sections named in `order` (the first of each name) in that order. Each
+    // takes along what follows it up to the next named section (other sections,
+    // comments, erased sections' comments), so that those stay where they stood
+    // relative to it; a later section of the same name goes with the first. What
+    // stands before the first named section stays at the top.
+    void arrangeSections(const QStringList &order);
+
 private:
     friend class IniFile;
     // Erases like eraseSection; false when no section of that name existed.

@@ -1,5 +1,6 @@
 #include "platform/SafeFiles.h"
 
+#include "platform/CommitJournal.h"
 #include "platform/SafeFilesSystem.h"
 
 #include <QDir>
@@ -168,6 +169,7 @@ struct Replacement::Data
     };
 
     std::vector<Item> items; // one per stage() or stageRemoval() call
+    QString journal;         // empty: no commit record
     qsizetype open = 0;
     qsizetype failed = -1;
 
@@ -271,12 +273,31 @@ qsizetype Replacement::failedCall() const
     return d->failed;
 }
 
+void Replacement::setJournal(const QString &path)
+{
+    d->journal = path;
+}
+
 qsizetype Replacement::commit()
 {
     if (!d->syncOpen()) {
         const qsizetype failed = d->failed;
         discard();
         return failed;
+    }
+    // Every temporary is on the disk: the record of what is to be done comes next, and
+    // from the moment it is on the disk the save has committed.
+    std::vector<CommitJournal::Step> steps;
+    for (const Data::Item &item : d->items) {
+        if (item.removal)
+            steps.push_back({QString(), item.target});
+        else if (!item.temporary.isEmpty())
+            steps.push_back({item.temporary, item.target});
+    }
+    const bool journaled = !d->journal.isEmpty() && steps.size() > 1;
+    if (journaled && !CommitJournal::write(d->journal, steps)) {
+        discard();
+        return JournalFailed;
     }
     qsizetype failed = -1;
     QStringList directories;
@@ -299,6 +320,10 @@ qsizetype Replacement::commit()
     directories.removeDuplicates();
     for (const QString &directory : std::as_const(directories))
         System::syncDirectory(directory);
+    if (journaled) {
+        QFile::remove(d->journal);
+        System::syncDirectory(QFileInfo(d->journal).absolutePath());
+    }
     d->items.clear();
     return failed;
 }

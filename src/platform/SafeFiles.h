@@ -72,9 +72,16 @@ public:
     // After stage() returned false: the number of the call whose file failed (usually
     // that call; an earlier one when syncing its temporary failed meanwhile).
     qsizetype failedCall() const;
+    // Makes commit() record its steps in a journal at `path` (platform/CommitJournal.h)
+    // before the first of them, whenever more than one file changes: a kill during the
+    // renames then leaves a record from which the next start completes them.
+    void setJournal(const QString &path);
+    // What commit() returns when the journal could not be written: no file changed.
+    static constexpr qsizetype JournalFailed = -2;
 
     // Puts everything staged in place. Returns the number of the stage() or
-    // stageRemoval() call (counted from 0) whose file failed, or -1 when all went well.
+    // stageRemoval() call (counted from 0) whose file failed, JournalFailed, or -1 when
+    // all went well.
     // A failure while syncing the temporaries changes no file; a rename that fails
     // (which the checks of stage() make unlikely) leaves that file as it was, and the
     // other files are still put in place.

@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueIO.h"
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/GameClasses.h"
+#include "platform/CommitJournal.h"
 #include "platform/IniFile.h"
 #include "platform/KelvaroError.h"
 
@@ -9,8 +11,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace CatalogueFixtures;
@@ -71,6 +78,8 @@ private Q_SLOTS:
     void selfReferenceNestsTenLevels();
     void elevenLevelsOfOwnFiles();
     void manySelfReferencesStayBounded();
+    void readStopsAtTheTotalBounds_data();
+    void readStopsAtTheTotalBounds();
     void eightBitFileIsSavedAsUtf16();
     void longValuesAreCut();
     void longPathsAreRead();
@@ -82,6 +91,10 @@ private Q_SLOTS:
     void readRemovesLeftoversWhileHoldingTheLock_data();
     void readRemovesLeftoversWhileHoldingTheLock();
     void rereadReplacesTheCatalogue();
+    void startCompletesOrUndoesAKilledSave_data();
+    void startCompletesOrUndoesAKilledSave();
+    void unavailableLockIsToldOnce();
+    void catalogueLockIsHeldOnlyWhileSaving();
 
     void insertEntryAndSave_data();
     void insertEntryAndSave();
@@ -179,12 +192,19 @@ void TestCatalogueIO::sectionTypes()
     QCOMPARE(describe(host.root), catalogue);
     QVERIFY(host.fakePrompter.records.isEmpty());
 
-    // Skipped sections are gone once the list is saved.
+    // Skipped sections stay when the list is saved: an unchanged list is not written,
+    // and a changed one keeps them.
+    const QByteArray before = readFile(host.root.FileName);
+    host.root.Save(host.dir);
+    QCOMPARE(readFile(host.root.FileName), before);
+    host.root.Add(std::make_unique<TGame>(u"new"_s, QString(), QString(), QString(), QString()));
     host.root.Save(host.dir);
     ReadGameLists(host);
-    QCOMPARE(describe(host.root), catalogue);
-    if (catalogue.isEmpty())
-        QVERIFY(!QFile::exists(host.root.FileName));
+    QCOMPARE(describe(host.root), catalogue.isEmpty() ? u"new"_s : catalogue + u", new"_s);
+    if (catalogue.isEmpty()) {
+        // What the read skipped is still there, ahead of the new section.
+        QVERIFY(readFile(host.root.FileName).startsWith(before));
+    }
 }
 
 void TestCatalogueIO::categoryFiles_data()
@@ -380,6 +400,57 @@ void TestCatalogueIO::manySelfReferencesStayBounded()
     QCOMPARE(host.rebuildCount, 1);
 }
 
+void TestCatalogueIO::readStopsAtTheTotalBounds_data()
+{
+    QTest::addColumn<qint64>("entries");
+    QTest::addColumn<qint64>("listText");
+    QTest::addColumn<QString>("cause"); // empty: read as a whole
+    QTest::newRow("within both bounds") << qint64(100000) << qint64(100000000) << QString();
+    QTest::newRow("too many entries")
+        << qint64(1000) << qint64(100000000)
+        << u"The games lists hold more than 1000 entries in all"_s;
+    QTest::newRow("too much list text")
+        << qint64(100000) << qint64(200000)
+        << u"The games lists hold more than 200000 bytes of text in all"_s;
+}
+
+// A list file naming itself twice is read 2^11 times down to the depth bound; the
+// bounds on the whole read stop it where its size would multiply.
+void TestCatalogueIO::readStopsAtTheTotalBounds()
+{
+    QFETCH(qint64, entries);
+    QFETCH(qint64, listText);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString rootFile = dir.filePath(u"Kelvaro.ini"_s);
+    QStringList lines = categorySection(u"Self"_s, u"Kelvaro.ini"_s);
+    for (int i = 0; i < 10; ++i)
+        lines += gameSection(u"Game %1"_s.arg(i), u"/games/game%1"_s.arg(i));
+    lines += categorySection(u"Again"_s, u"Kelvaro.ini"_s);
+    QVERIFY(writeListFile(rootFile, lines));
+    const qint64 fileSize = QFileInfo(rootFile).size();
+
+    ListReader reader;
+    reader.setTotalLimits(entries, listText);
+    TRootList root(u"RootList"_s, QString(), rootFile);
+    try {
+        reader.read(root, 0, dir.path());
+        QVERIFY2(cause.isEmpty(), "no error raised");
+        // As read today: every list down to depth 10, 2^11 - 1 of them.
+        QCOMPARE(reader.listFilesRead(), 2047);
+        QCOMPARE(countEntries(root), 2047 * 12);
+    } catch (const KelvaroError &error) {
+        QVERIFY2(!cause.isEmpty(), qPrintable(error.message()));
+        // The chain of lists down to the one where the read stopped.
+        const QString step = u"Error in "_s + QDir::toNativeSeparators(rootFile) + u": "_s;
+        QVERIFY(error.message().startsWith(step + step));
+        QVERIFY(error.message().endsWith(step + cause));
+        QVERIFY(reader.listFilesRead() * qint64(12) <= entries + 12);
+        QVERIFY(reader.listFilesRead() * fileSize <= listText + fileSize);
+    }
+}
+
 void TestCatalogueIO::eightBitFileIsSavedAsUtf16()
 {
     QTemporaryDir dir;
@@ -394,10 +465,16 @@ void TestCatalogueIO::eightBitFileIsSavedAsUtf16()
     QCOMPARE(cafe->FileName, u"C:\\Spiele\\café.exe"_s);
     QCOMPARE(cafe->GameParams, u"-ü"_s);
 
+    // Unchanged, it is not written at all.
+    const QByteArray before = readFile(host.root.FileName);
+    host.root.Save(host.dir);
+    QCOMPARE(readFile(host.root.FileName), before);
+    // Changed, it is written as Kelvaro writes list files.
+    cafe->GamePath = u"C:\\Spiele\\"_s;
     host.root.Save(host.dir);
     QCOMPARE(readFile(host.root.FileName),
-             utf16le(crlfLines(
-                 gameSection(u"Café Racer"_s, u"C:\\Spiele\\café.exe"_s, QString(), u"-ü"_s))));
+             utf16le(crlfLines(gameSection(u"Café Racer"_s, u"C:\\Spiele\\café.exe"_s,
+                                           u"C:\\Spiele\\"_s, u"-ü"_s))));
 }
 
 void TestCatalogueIO::longValuesAreCut()
@@ -572,6 +649,118 @@ void TestCatalogueIO::readRemovesLeftoversWhileHoldingTheLock()
         QCOMPARE(QFile::exists(dir.filePath(name)), !lockHeld);
     for (const QString &name : others)
         QVERIFY(QFile::exists(dir.filePath(name)));
+}
+
+void TestCatalogueIO::startCompletesOrUndoesAKilledSave_data()
+{
+    QTest::addColumn<int>("cut"); // bytes cut off the journal's end
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("committed, killed before any rename") << 0 << u"Zork, Cat[Doom II], New[Quake]"_s;
+    QTest::newRow("journal cut off: never committed") << 1 << u"Abe, Cat[Doom]"_s;
+    QTest::newRow("journal half written") << 200 << u"Abe, Cat[Doom]"_s;
+}
+
+void TestCatalogueIO::startCompletesOrUndoesAKilledSave()
+{
+    QFETCH(int, cut);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FakeCatalogueHost host(dir.path());
+    // The old catalogue, and a save of a new one killed after its temporaries were on
+    // the disk; the catalogue's lock that the killed save held is stale.
+    QVERIFY(writeListFile(host.root.FileName,
+                          gameSection(u"Abe"_s) + categorySection(u"Cat"_s, u"Cat.ini"_s)));
+    QVERIFY(writeListFile(dir.filePath(u"Cat.ini"_s), gameSection(u"Doom"_s)));
+    const QString rootNew = host.root.FileName + u".Ab3dEf"_s;
+    const QString catNew = dir.filePath(u"Cat.ini.Qq1qqq"_s);
+    const QString newNew = dir.filePath(u"New.ini.x0Xx0X"_s);
+    QVERIFY(writeListFile(rootNew, gameSection(u"Zork"_s) +
+                                       categorySection(u"Cat"_s, u"Cat.ini"_s) +
+                                       categorySection(u"New"_s, u"New.ini"_s)));
+    QVERIFY(writeListFile(catNew, gameSection(u"Doom II"_s)));
+    QVERIFY(writeListFile(newNew, gameSection(u"Quake"_s)));
+    const QByteArray journal =
+        CommitJournal::format({{newNew, dir.filePath(u"New.ini"_s)},
+                               {catNew, dir.filePath(u"Cat.ini"_s)},
+                               {rootNew, host.root.FileName}});
+    QVERIFY(writeFile(host.root.FileName + u".journal"_s, journal.first(journal.size() - cut)));
+
+    // Completing a committed save takes only the catalogue's lock; the temporaries that
+    // a journal cut short no longer names go with the sweep of leftovers, which also
+    // takes the single-instance lock.
+    host.instanceLockHeld = cut != 0;
+    ReadGameLists(host);
+    QCOMPARE(host.terminateCount, 0);
+    QCOMPARE(describe(host.root), expected);
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList committed = {u"Cat.ini"_s, u"Kelvaro.ini"_s, u"New.ini"_s};
+    const QStringList old = {u"Cat.ini"_s, u"Kelvaro.ini"_s};
+    QCOMPARE(files, cut == 0 ? committed : old);
+}
+
+void TestCatalogueIO::unavailableLockIsToldOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FakeCatalogueHost host(dir.path());
+    host.instanceLockHeld = true;
+    // Nothing can be created beside this root list: its directory is not there (a
+    // read-only directory is the usual cause, which root cannot be given here).
+    host.root.FileName = dir.filePath(u"gone/Kelvaro.ini"_s);
+    const QString lockFile = QDir::toNativeSeparators(host.root.FileName + u".lock"_s);
+
+    ReadGameLists(host);
+    ReadGameLists(host);
+    QCOMPARE(host.terminateCount, 0);
+    QCOMPARE(host.fakePrompter.records.size(), 1);
+    QCOMPARE(host.fakePrompter.records.first().caption, u"Warning"_s);
+    QCOMPARE(host.fakePrompter.records.first().owner, u"KVMainForm"_s);
+    QVERIFY(host.fakePrompter.records.first().text.startsWith(
+        u"Cannot create the lock file "_s + lockFile + u"\n\r"_s));
+    // A save goes on without the lock (and fails here for its own reason), untold.
+    QVERIFY(!InsertEntryAndSave(host, host.root, game(u"Zork"_s), 0));
+    QCOMPARE(host.fakePrompter.records.size(), 2);
+    QCOMPARE(host.fakePrompter.records.last().text, couldNotAccess(host.root.FileName));
+}
+
+// Another Kelvaro (another session, another user) keeps working beside this one: the
+// lock is taken for each save only, and a save waits while another one holds it.
+void TestCatalogueIO::catalogueLockIsHeldOnlyWhileSaving()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FakeCatalogueHost host(dir.path());
+    host.instanceLockHeld = true;
+    QVERIFY(writeListFile(host.root.FileName, gameSection(u"Abe"_s)));
+    const QString lockFile = host.root.FileName + u".lock"_s;
+    ReadGameLists(host);
+    QVERIFY(!QFile::exists(lockFile));
+    {
+        CatalogueLock other(host.root.FileName, 0);
+        QVERIFY(other.isLocked());
+        QCOMPARE(other.fileName(), lockFile);
+        QCOMPARE(CatalogueLock(host.root.FileName, 50).state(), CatalogueLock::State::Busy);
+    }
+    QVERIFY(!QFile::exists(lockFile));
+
+    // A save while the other program holds the lock waits until it lets go.
+    const QByteArray before = readFile(host.root.FileName);
+    auto other = std::make_unique<CatalogueLock>(host.root.FileName, 0);
+    QVERIFY(other->isLocked());
+    std::atomic<bool> unchangedWhileHeld = false;
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        unchangedWhileHeld = readFile(host.root.FileName) == before;
+        other.reset();
+    });
+    const bool saved = InsertEntryAndSave(host, host.root, game(u"Zork"_s), 1);
+    holder.join();
+    QVERIFY(saved);
+    QVERIFY(unchangedWhileHeld);
+    QVERIFY(readFile(host.root.FileName) != before);
+    QVERIFY(!QFile::exists(lockFile));
+    QVERIFY(host.fakePrompter.records.isEmpty());
 }
 
 void TestCatalogueIO::rereadReplacesTheCatalogue()
@@ -757,9 +946,13 @@ void TestCatalogueIO::sortAndSaveFailure()
     }
     QCOMPARE(describe(host.root), u"a, b"_s); // sorted in memory
     QCOMPARE(readFile(host.root.FileName), before);
-    QCOMPARE(host.fakePrompter.records.size(), 1);
-    QCOMPARE(host.fakePrompter.records.first().owner, u"KVMainForm"_s);
-    QCOMPARE(host.fakePrompter.records.first().text, u"Error sorting List. Write-protected?"_s);
+    // On a full disk the catalogue's lock file cannot be written either: that is told
+    // first, then the failed save.
+    QVERIFY(!host.fakePrompter.records.isEmpty());
+    QCOMPARE(host.fakePrompter.records.last().owner, u"KVMainForm"_s);
+    QCOMPARE(host.fakePrompter.records.last().text, u"Error sorting List. Write-protected?"_s);
+    for (qsizetype i = 0; i + 1 < host.fakePrompter.records.size(); ++i)
+        QCOMPARE(host.fakePrompter.records[i].caption, u"Warning"_s);
 }
 
 KELVARO_TEST_MAIN(TestCatalogueIO)

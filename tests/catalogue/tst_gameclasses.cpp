@@ -134,7 +134,11 @@ private Q_SLOTS:
     void saveAllRewritesOnlyTheListsThatChanged();
     void saveAllIsAllOrNothing_data();
     void saveAllIsAllOrNothing();
+    void saveAllWhereListsShareAFile_data();
     void saveAllWhereListsShareAFile();
+    void saveAllOfASelfIncludingCatalogue();
+    void saveKeepsWhatIsNotAnEntry_data();
+    void saveKeepsWhatIsNotAnEntry();
     void saveAllWithAListThatNamesNothing();
     void saveAllRemovesLeftoversOnlyWhenAsked();
     void deleteAtErasesOnlyTheSection();
@@ -819,22 +823,161 @@ void TestGameClasses::saveAllIsAllOrNothing()
 
 // Two categories naming one file: it ends up holding the later one, also when it held
 // that one's content already.
+void TestGameClasses::saveAllWhereListsShareAFile_data()
+{
+    QTest::addColumn<QString>("secondGame");
+    QTest::newRow("the same entries") << u"one"_s;
+    QTest::newRow("different entries") << u"two"_s;
+}
+
+// Two lists may share a file only while they hold the same entries; otherwise one of
+// them would lose its games, so the save is refused before any file changes.
 void TestGameClasses::saveAllWhereListsShareAFile()
 {
+    QFETCH(QString, secondGame);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString programDir = dir.path() + u"/"_s;
     TRootList root(u"RootList"_s, QString(), u"Kelvaro.ini"_s);
+    root.Add(game(u"Abe"_s));
     auto first = category(u"First"_s, u"Same.ini"_s);
     first->Add(game(u"one"_s));
     auto second = category(u"Second"_s, u"Same.ini"_s);
-    second->Add(game(u"two"_s));
+    second->Add(game(secondGame));
     root.Add(std::move(first));
     root.Add(std::move(second));
-    QVERIFY(writeListFile(dir.filePath(u"Same.ini"_s), gameSection(u"two"_s)));
+    QVERIFY(writeListFile(dir.filePath(u"Kelvaro.ini"_s), gameSection(u"Zork"_s)));
+    QVERIFY(writeListFile(dir.filePath(u"Same.ini"_s), gameSection(u"old"_s)));
+    const QByteArray rootBytes = readFile(dir.filePath(u"Kelvaro.ini"_s));
+    const QByteArray sameBytes = readFile(dir.filePath(u"Same.ini"_s));
 
+    if (secondGame == u"one"_s) {
+        root.SaveAll(programDir);
+        QCOMPARE(readFile(dir.filePath(u"Same.ini"_s)), utf16le(crlfLines(gameSection(u"one"_s))));
+        return;
+    }
+    try {
+        root.SaveAll(programDir);
+        QFAIL("no error raised");
+    } catch (const KelvaroError &error) {
+        QCOMPARE(error.message(),
+                 u"The list file "_s + QDir::toNativeSeparators(dir.filePath(u"Same.ini"_s)) +
+                     u" is named by the categories \"First\" and \"Second\", which hold "
+                     u"different entries. Nothing was saved; give one of them a list file of "
+                     u"its own."_s);
+    }
+    QCOMPARE(readFile(dir.filePath(u"Kelvaro.ini"_s)), rootBytes);
+    QCOMPARE(readFile(dir.filePath(u"Same.ini"_s)), sameBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A root list that names itself as a category is read down to the depth bound, where
+// the lists stay empty: a save of it without changes writes nothing, and above all
+// does not take those empty lists for the file's content.
+void TestGameClasses::saveAllOfASelfIncludingCatalogue()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString programDir = dir.path() + u"/"_s;
+    QVERIFY(writeListFile(dir.filePath(u"Kelvaro.ini"_s),
+                          gameSection(u"Abe"_s) + categorySection(u"Again"_s, u"Kelvaro.ini"_s)));
+    const QByteArray bytes = readFile(dir.filePath(u"Kelvaro.ini"_s));
+    TRootList root(u"RootList"_s, QString(), dir.filePath(u"Kelvaro.ini"_s));
+    ReadListFile(root, 0, programDir);
+    TRootList copy(u"RootList"_s, QString(), QString());
+    copy.Assign(root); // as the Edit Gamelists dialog's working copy comes back
+    root.Assign(copy);
     root.SaveAll(programDir);
-    QCOMPARE(readFile(dir.filePath(u"Same.ini"_s)), utf16le(crlfLines(gameSection(u"two"_s))));
+    QCOMPARE(readFile(dir.filePath(u"Kelvaro.ini"_s)), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestGameClasses::saveKeepsWhatIsNotAnEntry_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QByteArray>("expected"); // empty: the file as it was
+
+    const QByteArray shooters = "; my shooters\n[Doom]\nType=Game\nGameFile=/games/doom\n"
+                                "Rating=5\n; the best one\n[Quake]\nGameFile=/games/quake\n";
+    QTest::newRow("plain text, no sections") << QByteArray("Notes on my games.\nNo sections.\n")
+                                             << u"none"_s << QByteArray();
+    QTest::newRow("settings of another program")
+        << QByteArray("; app settings\n[General]\nfoo=1\nbar=2\n") << u"none"_s << QByteArray();
+    QTest::newRow("hand-written in UTF-8, unchanged")
+        << QByteArray("[Doom]\nGameFile=/games/doom\n") << u"none"_s << QByteArray();
+    QTest::newRow("only comments, named by a new category")
+        << QByteArray("; nothing here yet\n") << u"not read"_s << QByteArray();
+    QTest::newRow("a value changed: comments and unknown keys stay")
+        << shooters << u"params"_s
+        << QByteArray("; my shooters\n[Doom]\nType=Game\nGameFile=/games/doom\nRating=5\n"
+                      "GameParams=-fast\n; the best one\n[Quake]\nGameFile=/games/quake\n");
+    QTest::newRow("a game added")
+        << shooters << u"add"_s
+        << shooters + "[Hexen]\nType=Game\nGameFile=/games/hexen\nGamePath=\nGameParams=\n"
+                      "GameIcon=\n";
+    QTest::newRow("a game removed: its comments and the section after it stay")
+        << QByteArray("[Doom]\nGameFile=/games/doom\n; doom notes\n[Options]\nType=Settings\n"
+                      "Volume=3\n[Quake]\nGameFile=/games/quake\n")
+        << u"remove Doom"_s
+        << QByteArray("; doom notes\n[Options]\nType=Settings\nVolume=3\n[Quake]\n"
+                      "GameFile=/games/quake\n");
+    QTest::newRow("sorted: each section takes along what follows it")
+        << QByteArray("[Zork]\nGameFile=z\n; zork notes\n[Abe]\nGameFile=a\n") << u"sort"_s
+        << QByteArray("[Abe]\nGameFile=a\n[Zork]\nGameFile=z\n; zork notes\n");
+    QTest::newRow("every game removed: the file stays with the rest")
+        << QByteArray("[Doom]\nGameFile=/games/doom\n[Options]\nType=Settings\nVolume=3\n")
+        << u"remove all"_s << QByteArray("[Options]\nType=Settings\nVolume=3\n");
+}
+
+// A list file may hold what a person or another program wrote: a save changes only the
+// entries' sections, and a file is written only when its list changed.
+void TestGameClasses::saveKeepsWhatIsNotAnEntry()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, edit);
+    QFETCH(QByteArray, expected);
+    if (expected.isEmpty())
+        expected = file;
+
+    for (const bool whole : {true, false}) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString programDir = dir.path() + u"/"_s;
+        const QString catFile = dir.filePath(u"Cat.conf"_s);
+        QVERIFY(writeListFile(dir.filePath(u"Kelvaro.ini"_s),
+                              gameSection(u"R"_s) + categorySection(u"Cat"_s, u"Cat.conf"_s)));
+        QVERIFY(writeFile(catFile, file));
+        TRootList root(u"RootList"_s, QString(), dir.filePath(u"Kelvaro.ini"_s));
+        ReadListFile(root, 0, programDir);
+        auto &cat = dynamic_cast<TGameList &>(*root.Items(1));
+        const auto indexOf = [&](const QString &name) {
+            return int(names(cat).indexOf(name));
+        };
+        if (edit == u"params") {
+            static_cast<TGame &>(*cat.Items(indexOf(u"Doom"_s))).GameParams = u"-fast"_s;
+        } else if (edit == u"add") {
+            cat.Add(game(u"Hexen"_s, u"/games/hexen"_s));
+        } else if (edit == u"remove Doom") {
+            cat.Discard(indexOf(u"Doom"_s));
+        } else if (edit == u"sort") {
+            cat.SortByName();
+        } else if (edit == u"remove all") {
+            while (cat.Count() > 0)
+                cat.Discard(0);
+        } else if (edit == u"not read") {
+            cat.ReadFile.clear();
+            cat.ReadDigest.clear();
+        }
+        // The root list changes in every case, so that the whole save writes.
+        root.Items(0)->Name = u"R2"_s;
+        if (whole)
+            root.SaveAll(programDir);
+        else
+            cat.Save(programDir);
+        QCOMPARE(readFile(catFile), expected);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
 }
 
 // A category on a network share cannot be written here: the whole save fails before

@@ -55,7 +55,8 @@ private Q_SLOTS:
     void applyRemovesLeftoversOnlyUnderTheLock();
     void cancelThenShowAgain();
     void closingClearsTheSelection();
-    void twoNewCategoriesShareDummyIni();
+    void newCategoriesGetListFilesOfTheirOwn();
+    void categoriesSharingAFileWithDifferentGames();
     void removedCategoryKeepsItsListFile();
     void saveErrorKeepsTheDialogOpen();
 };
@@ -586,11 +587,13 @@ void TestEditForm::closingClearsTheSelection()
     }
 }
 
-void TestEditForm::twoNewCategoriesShareDummyIni()
+void TestEditForm::newCategoriesGetListFilesOfTheirOwn()
 {
     Harness h;
     QVERIFY(h.readAndShow());
     TKVEditForm &f = h.form;
+    // A file of the first name stands beside the root list already.
+    QVERIFY(writeFile(h.path(u"New Category.ini"_s), "; someone else's"));
     // Two new categories at the end of the top level, a game in each.
     f.MenuInsertNewClick(1);
     f.MenuInsertNewClick(1);
@@ -600,20 +603,52 @@ void TestEditForm::twoNewCategoriesShareDummyIni()
     f.MenuInsertNewClick(0);
     f.EditGamesTreeView->selectNode(h.tree().index(0, 0, h.tree().index(5, 0)));
     f.NameEdit->setText(u"Second"_s);
-    // Names of their own, so that the root list keeps two sections.
     f.EditGamesTreeView->selectNode(h.tree().index(5, 0));
     f.NameEdit->setText(u"Other Category"_s);
-    QCOMPARE(h.working(),
-             Harness::catalogue() + u", New Category[New Game], Other Category[Second]"_s);
-    QCOMPARE(f.WorkingList->Items(4)->FileName, u"dummy.ini"_s);
-    QCOMPARE(f.WorkingList->Items(5)->FileName, u"dummy.ini"_s);
+    // And one inside Shooters, whose list file is Shooters.ini.
+    h.select(u"Quake"_s);
+    f.MenuInsertNewClick(1);
+    QCOMPARE(h.working(), u"Abe, Shooters[Doom, Classics[Wolfenstein], Quake, New Category[]], "
+                          u"Empty[], Zork, New Category[New Game], Other Category[Second]"_s);
+    QCOMPARE(f.WorkingList->Items(4)->FileName, u"New Category (2).ini"_s);
+    QCOMPARE(f.WorkingList->Items(5)->FileName, u"New Category (3).ini"_s);
+    const auto *shooters = dynamic_cast<TGameList *>(f.WorkingList->Items(1));
+    QVERIFY(shooters);
+    QCOMPARE(shooters->Items(3)->FileName, u"New Category (4).ini"_s);
 
     f.ApplyButton->click();
-    // The category saved later wrote dummy.ini last: both show its entries.
-    const QString both = Harness::catalogue() + u", New Category[Second], Other Category[Second]"_s;
+    // Each keeps its own games.
+    const QString both = u"Abe, Shooters[Doom, Classics[Wolfenstein], Quake, New Category[]], "
+                         u"Empty[], Zork, New Category[New Game], Other Category[Second]"_s;
     QCOMPARE(describe(h.host.root), both);
     QCOMPARE(h.onDisk(), both);
-    QVERIFY(QFileInfo::exists(h.path(u"dummy.ini"_s)));
+    QCOMPARE(readFile(h.path(u"New Category.ini"_s)), QByteArray("; someone else's"));
+    QVERIFY(h.host.fakePrompter.records.isEmpty());
+}
+
+// Two categories naming one file with different games: Apply changes no file and says
+// which file and which categories.
+void TestEditForm::categoriesSharingAFileWithDifferentGames()
+{
+    Harness h;
+    QVERIFY(h.readAndShow());
+    TKVEditForm &f = h.form;
+    const QByteArray root = readFile(h.path(u"Kelvaro.ini"_s));
+    const QByteArray shooters = readFile(h.path(u"Shooters.ini"_s));
+    h.select(u"Empty"_s);
+    f.FileEdit->setText(u"Shooters.ini"_s);
+    h.select(u"Abe"_s);
+    f.NameEdit->setText(u"Abe II"_s);
+
+    f.ApplyButton->click();
+    QCOMPARE(h.host.fakePrompter.texts(Kind::Error),
+             QStringList{u"The list file "_s + h.path(u"Shooters.ini"_s) +
+                         u" is named by the categories \"Shooters\" and \"Empty\", which hold "
+                         u"different entries. Nothing was saved; give one of them a list file "
+                         u"of its own."_s});
+    QCOMPARE(readFile(h.path(u"Kelvaro.ini"_s)), root);
+    QCOMPARE(readFile(h.path(u"Shooters.ini"_s)), shooters);
+    QVERIFY(f.isVisible());
 }
 
 void TestEditForm::removedCategoryKeepsItsListFile()

@@ -152,7 +152,7 @@ void TestEditTree::insert()
     } else {
         auto *category = dynamic_cast<TGameList *>(entry);
         QVERIFY(category);
-        QCOMPARE(category->FileName, u"dummy.ini"_s);
+        QCOMPARE(category->FileName, u"New Category.ini"_s);
         QCOMPARE(category->IconLocation, u"DEFAULTCATICON"_s);
         QCOMPARE(category->Count(), 0);
         // Its icons are loaded: the default category picture.
@@ -161,7 +161,7 @@ void TestEditTree::insert()
     }
     // Nothing on disk until Apply.
     QCOMPARE(readFile(h.path(u"Kelvaro.ini"_s)), before);
-    QVERIFY(!QFileInfo::exists(h.path(u"dummy.ini"_s)));
+    QVERIFY(!QFileInfo::exists(h.path(u"New Category.ini"_s)));
 }
 
 void TestEditTree::remove_data()

@@ -1,24 +1,29 @@
-// Kills whole-catalogue saves at random moments and checks what they leave on disk.
+// Kills whole-catalogue saves at random moments and checks the whole catalogue after
+// each kill and the next start.
 //
 // A child process applies a changed working copy of a catalogue of 10,000 games in
 // 500 categories (or a smaller one of the same shape) over and over through the Edit
 // Gamelists dialog's Apply (the working copy assigned into the root, then SaveAll),
 // switching between two versions that differ in every list file: games renamed, moved
 // between categories, a category emptied (its file goes), one added (its file comes).
-// The parent kills it with SIGKILL after a random delay, then checks that every list
-// file holds exactly its content of one version or the other, that the whole catalogue
-// reads, and that nothing but the writer's own temporaries stands beside the list
-// files. The next child starts as Kelvaro does: it reads the catalogue while holding the
-// single-instance lock, which removes those temporaries; the parent checks that none
-// survives into the next round.
+// The parent kills it with SIGKILL after a random delay, checks that every list file
+// is whole (exactly its content of one version or the other) and notes whether the
+// kill came while the save put its files in place (its commit journal stands). Then it
+// starts as Kelvaro does (the catalogue read while holding the locks, which completes
+// a committed save and removes the temporaries of one that was not) and reads the
+// whole catalogue through the program's own reader: every game must be there exactly
+// once, and the catalogue must be one version as a whole, never a mix of the two.
+// Nothing but the list files may stand beside them afterwards.
 //
 // With --direct the child calls Assign and SaveAll itself instead of the dialog.
 //
 //   stress_saveall [--kills N] [--games N] [--seed N] [--dir PATH] [--direct]
 
 #include "catalogue/CatalogueIO.h"
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/GameClasses.h"
 #include "editors/KVEditUnit.h"
+#include "platform/CommitJournal.h"
 #include "platform/KelvaroError.h"
 #include "platform/SafeFiles.h"
 
@@ -38,6 +43,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -156,6 +162,7 @@ int runChild(const QString &dir, const QString &lockPath, int games, bool direct
         try {
             if (direct) {
                 root.Assign(versions[round % 2]);
+                const std::unique_ptr<CatalogueLock> saving = LockCatalogueForSave(host);
                 root.SaveAll(host.dir, leftovers);
             } else {
                 // What the user's edits left in the working copy, then "Apply".
@@ -196,6 +203,54 @@ QHash<QString, Expected> expectedFiles(int games)
     return files;
 }
 
+// The catalogue as the reader gives it, as text: every entry with all its fields, each
+// category followed by its entries in braces.
+void describeTree(const TGameList &list, QString &out, int &games)
+{
+    for (const auto &entry : list.Entries) {
+        if (const auto *category = dynamic_cast<const TGameList *>(entry.get())) {
+            out += u"C|"_s + category->Name + u'|' + category->IconLocation + u'|' +
+                   category->FileName + u"{\n"_s;
+            describeTree(*category, out, games);
+            out += u"}\n"_s;
+        } else {
+            const auto &game = static_cast<const TGame &>(*entry);
+            out += u"G|"_s + game.Name + u'|' + game.FileName + u'|' + game.GamePath + u'|' +
+                   game.GameParams + u'|' + game.IconLocation + u'\n';
+            ++games;
+        }
+    }
+}
+
+struct Tree
+{
+    QString text;
+    int games = 0;
+};
+
+Tree describeTree(const TGameList &root)
+{
+    Tree tree;
+    describeTree(root, tree.text, tree.games);
+    return tree;
+}
+
+// Both versions as the reader reads them back from files a save wrote.
+std::array<Tree, 2> expectedTrees(int games)
+{
+    std::array<Tree, 2> trees;
+    for (bool second : {false, true}) {
+        QTemporaryDir scratch;
+        TRootList root(u"RootList"_s, QString(), scratch.filePath(u"Kelvaro.ini"_s));
+        buildVersion(root, games, second);
+        root.SaveAll(scratch.path() + u'/');
+        TRootList read(u"RootList"_s, QString(), scratch.filePath(u"Kelvaro.ini"_s));
+        ReadListFile(read, 0, scratch.path() + u'/');
+        trees[second ? 1 : 0] = describeTree(read);
+    }
+    return trees;
+}
+
 struct Totals
 {
     int kills = 0;
@@ -203,12 +258,60 @@ struct Totals
     qint64 firstContent = 0;
     qint64 secondContent = 0;
     qint64 absent = 0;
-    int mixedRounds = 0; // kills that left files of both versions
+    int mixedRounds = 0;     // kills that left files of both versions
+    int committedRounds = 0; // kills that left a commit journal
     int roundsWithLeftovers = 0;
     qint64 leftovers = 0;
     qint64 leftoversSurvived = 0;
+    int wholeFirst = 0; // starts that read the whole first version
+    int wholeSecond = 0;
+    qint64 gamesRead = 0;
     QStringList failures;
 };
+
+// What a start after the kill makes of the directory: the catalogue as Kelvaro reads
+// it at start-up (completing or undoing the killed save, removing its temporaries),
+// which must be one version as a whole; then nothing may stand beside the list files.
+void checkAfterStart(const QString &dir, const QHash<QString, Expected> &expected,
+                     const std::array<Tree, 2> &trees, Totals &totals)
+{
+    const auto fail = [&](const QString &what) {
+        totals.failures.append(u"kill %1, next start: %2"_s.arg(totals.kills).arg(what));
+    };
+    FakeCatalogueHost host(dir);
+    host.instanceLockHeld = true;
+    ReadGameLists(host);
+    if (host.terminateCount > 0) {
+        fail(u"the catalogue does not read: "_s + host.fakePrompter.records.value(0).text);
+        return;
+    }
+    const Tree read = describeTree(host.root);
+    totals.gamesRead += read.games;
+    if (read.text == trees[0].text) {
+        ++totals.wholeFirst;
+    } else if (read.text == trees[1].text) {
+        ++totals.wholeSecond;
+    } else {
+        // How far it is from each: games missing or there twice.
+        QHash<QString, int> counts;
+        for (const QString &line : read.text.split(u'\n')) {
+            if (line.startsWith(u"G|"))
+                ++counts[line.section(u'|', 1, 1)];
+        }
+        const int twice = int(std::count_if(counts.cbegin(), counts.cend(),
+                                            [](int count) { return count > 1; }));
+        fail(u"the catalogue is neither version as a whole: %1 games read (%2 or %3 "
+             u"expected), %4 of them more than once"_s.arg(read.games)
+                 .arg(trees[0].games)
+                 .arg(trees[1].games)
+                 .arg(twice));
+    }
+    for (const QString &name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot)) {
+        if (!expected.contains(name))
+            fail(u"left beside the list files: "_s + name);
+    }
+}
 
 // Checks the directory after a kill; `previousLeftovers` are the temporaries the last
 // check found, which the child started since must have removed. Returns the
@@ -236,25 +339,25 @@ QSet<QString> checkAfterKill(const QString &dir, const QHash<QString, Expected> 
             ++totals.absent;
         } else if (first != second) {
             ++(first ? totals.firstContent : totals.secondContent);
-            (first ? sawFirst : sawSecond) = true;
+            // A file only one version names (the other leaves it as it was) shows no mix.
+            if (it->first && it->second)
+                (first ? sawFirst : sawSecond) = true;
         }
     }
     if (sawFirst && sawSecond)
         ++totals.mixedRounds;
-
-    // The catalogue as it is now reads without an error.
-    TRootList root(u"RootList"_s, QString(), QDir(dir).filePath(u"Kelvaro.ini"_s));
-    try {
-        ReadListFile(root, 0, dir + u'/');
-    } catch (const std::exception &error) {
-        fail(u"the catalogue does not read: "_s + QString::fromUtf8(error.what()));
-    }
 
     QSet<QString> leftovers;
     for (const QString &name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                    QDir::NoDotAndDotDot)) {
         if (expected.contains(name))
             continue;
+        if (name == u"Kelvaro.ini.journal"_s) {
+            ++totals.committedRounds; // killed while it put the files in place
+            continue;
+        }
+        if (name == u"Kelvaro.ini.lock"_s || name == u"Kelvaro.ini.lock.rmlock"_s)
+            continue; // the killed save's lock, which the next taker finds stale
         const qsizetype dot = name.lastIndexOf(u'.');
         if (dot > 0 && expected.contains(name.first(dot)) &&
             SafeFiles::isTemporaryName(name, name.first(dot)))
@@ -350,6 +453,7 @@ int runParent(int kills, int games, quint32 seed, QString directory, bool direct
               .arg(shapeFor(games).top * (1 + shapeFor(games).sub) + 2)
               .arg(dir));
     const QHash<QString, Expected> expected = expectedFiles(games);
+    const std::array<Tree, 2> trees = expectedTrees(games);
     print(u"%1 list files; seed %2"_s.arg(expected.size()).arg(seed));
 
     // How long one save takes here: a child saves a few times first.
@@ -398,6 +502,7 @@ int runParent(int kills, int games, quint32 seed, QString directory, bool direct
         allSaves += saves;
         ++totals.kills;
         leftovers = checkAfterKill(dir, expected, leftovers, totals);
+        checkAfterStart(dir, expected, trees, totals);
         if ((k + 1) % 100 == 0)
             print(u"%1 kills, %2 failures so far"_s.arg(k + 1).arg(totals.failures.size()));
     }
@@ -430,7 +535,15 @@ int runParent(int kills, int games, quint32 seed, QString directory, bool direct
               .arg(totals.firstContent)
               .arg(totals.secondContent)
               .arg(totals.absent));
-    print(u"%1 kills came during the renames (files of both versions)"_s.arg(totals.mixedRounds));
+    print(u"%1 kills came after the commit record was written (%2 left files of both "
+          u"versions on the disk)"_s.arg(totals.committedRounds)
+              .arg(totals.mixedRounds));
+    print(u"%1 starts read the whole first version, %2 the whole second one (%3 and %4 games); "
+          u"%5 games read in all"_s.arg(totals.wholeFirst)
+              .arg(totals.wholeSecond)
+              .arg(trees[0].games)
+              .arg(trees[1].games)
+              .arg(totals.gamesRead));
     print(u"%1 kills left temporaries (%2 in all); %3 survived the next start"_s
               .arg(totals.roundsWithLeftovers)
               .arg(totals.leftovers)
@@ -442,7 +555,8 @@ int runParent(int kills, int games, quint32 seed, QString directory, bool direct
         print(u"%1 failures"_s.arg(totals.failures.size()));
         return 1;
     }
-    print(u"PASSED: every list file held exactly its old or its new content"_s);
+    print(u"PASSED: every list file was whole, and every start read the old or the new "
+          u"catalogue as a whole, every game exactly once"_s);
     return 0;
 }
 

@@ -1,0 +1,29 @@
+#include "catalogue/CatalogueLock.h"
+
+using namespace Qt::StringLiterals;
+
+QString CatalogueLock::pathFor(const QString &rootListFile)
+{
+    return rootListFile + u".lock"_s;
+}
+
+CatalogueLock::CatalogueLock(const QString &rootListFile, int waitMs)
+    : m_lock(pathFor(rootListFile))
+{
+    // Held for one save only, yet a save of a huge catalogue may take long: only an
+    // owner that has ended makes the lock stale, never its age.
+    m_lock.setStaleLockTime(0);
+    if (m_lock.tryLock(waitMs))
+        m_state = State::Locked;
+    else if (m_lock.error() == QLockFile::LockFailedError)
+        m_state = State::Busy;
+    else
+        m_state = State::Unavailable;
+}
+
+CatalogueLock::~CatalogueLock() = default; // QLockFile removes the file it holds
+
+QString CatalogueLock::fileName() const
+{
+    return m_lock.fileName();
+}
