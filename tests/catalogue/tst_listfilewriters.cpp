@@ -237,9 +237,13 @@ void TestListFileWriters::saveOfOneList_data()
     QTest::addColumn<QString>("written");
 
     // Each edit saves one list; `written` is the file that must have been written.
-    QTest::newRow("name unchanged since the read")
-        << Edit([](FakeCatalogueHost &h) { category(category(h.root, 0), 0).Save(h.dir); })
-        << u"sub/inner.ini"_s;
+    QTest::newRow("name unchanged since the read") << Edit([](FakeCatalogueHost &h) {
+        TGameList &inner = category(category(h.root, 0), 0);
+        // What was read counts as changed (a list that holds what was read is not
+        // written at all).
+        inner.ReadDigest.clear();
+        inner.Save(h.dir);
+    }) << u"sub/inner.ini"_s;
     QTest::newRow("renamed: beside the list file that names it") << Edit([](FakeCatalogueHost &h) {
         TGameList &inner = category(category(h.root, 0), 0);
         inner.FileName = u"renamed.ini"_s;

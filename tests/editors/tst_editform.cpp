@@ -12,11 +12,13 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void browse();
     void applyWritesEveryListAndReadsBack();
     void applyThenCancel();
+    void okWithoutChangesWritesNoFile();
     void applyRemovesLeftoversOnlyUnderTheLock_data();
     void applyRemovesLeftoversOnlyUnderTheLock();
     void cancelThenShowAgain();
@@ -517,6 +520,42 @@ void TestEditForm::applyRemovesLeftoversOnlyUnderTheLock()
     QVERIFY(QFileInfo::exists(lookAlike));
 }
 
+// Categories may name files that are no list files of Kelvaro's: notes in plain text
+// in the folder above, another program's settings. OK without any change leaves them (and
+// every list file) exactly as they were.
+void TestEditForm::okWithoutChangesWritesNoFile()
+{
+    Harness h;
+    QVERIFY(h.writeCatalogue());
+    const QString notes =
+        QDir(h.dir.path() + u"/.."_s)
+            .absoluteFilePath(u"kelvaro-notes-%1.txt"_s.arg(QCoreApplication::applicationPid()));
+    QVERIFY(writeFile(notes, "Games to buy:\nDoom 3\n"));
+    const auto removeNotes = qScopeGuard([&] { QFile::remove(notes); });
+    QVERIFY(writeFile(h.path(u"app.conf"_s), "; my settings\n[General]\nfoo=1\nbar=2\n"));
+    QVERIFY(writeListFile(h.path(u"Kelvaro.ini"_s),
+                          gameSection(u"Abe"_s) +
+                              categorySection(u"Notes"_s, u"../"_s + QFileInfo(notes).fileName()) +
+                              categorySection(u"App"_s, u"app.conf"_s) +
+                              categorySection(u"Shooters"_s, u"Shooters.ini"_s)));
+    QHash<QString, QByteArray> before;
+    const QStringList files = {notes, h.path(u"app.conf"_s), h.path(u"Kelvaro.ini"_s),
+                               h.path(u"Shooters.ini"_s), h.path(u"Classics.ini"_s)};
+    for (const QString &file : files)
+        before.insert(file, readFile(file));
+    ReadGameLists(h.host);
+    QCOMPARE(describe(h.host.root),
+             u"Abe, Notes[], App[General], Shooters[Doom, Classics[Wolfenstein], Quake]"_s);
+    h.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.form));
+
+    h.form.OKButton->click();
+    QVERIFY(!h.form.isVisible());
+    QVERIFY(h.host.fakePrompter.records.isEmpty());
+    for (const QString &file : files)
+        QCOMPARE(readFile(file), before.value(file));
+}
+
 void TestEditForm::applyThenCancel()
 {
     Harness h;
@@ -608,18 +647,17 @@ void TestEditForm::newCategoriesGetListFilesOfTheirOwn()
     // And one inside Shooters, whose list file is Shooters.ini.
     h.select(u"Quake"_s);
     f.MenuInsertNewClick(1);
-    QCOMPARE(h.working(), u"Abe, Shooters[Doom, Classics[Wolfenstein], Quake, New Category[]], "
-                          u"Empty[], Zork, New Category[New Game], Other Category[Second]"_s);
+    const QString both = u"Abe, Shooters[Doom, Classics[Wolfenstein], New Category[], Quake], "
+                         u"Empty[], Zork, New Category[New Game], Other Category[Second]"_s;
+    QCOMPARE(h.working(), both);
     QCOMPARE(f.WorkingList->Items(4)->FileName, u"New Category (2).ini"_s);
     QCOMPARE(f.WorkingList->Items(5)->FileName, u"New Category (3).ini"_s);
     const auto *shooters = dynamic_cast<TGameList *>(f.WorkingList->Items(1));
     QVERIFY(shooters);
-    QCOMPARE(shooters->Items(3)->FileName, u"New Category (4).ini"_s);
+    QCOMPARE(shooters->Items(2)->FileName, u"New Category (4).ini"_s);
 
     f.ApplyButton->click();
     // Each keeps its own games.
-    const QString both = u"Abe, Shooters[Doom, Classics[Wolfenstein], Quake, New Category[]], "
-                         u"Empty[], Zork, New Category[New Game], Other Category[Second]"_s;
     QCOMPARE(describe(h.host.root), both);
     QCOMPARE(h.onDisk(), both);
     QCOMPARE(readFile(h.path(u"New Category.ini"_s)), QByteArray("; someone else's"));

@@ -310,10 +310,12 @@ void TestMainWindowCatalogue::failingRenameShowsTheError()
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!h.form.GameListView->isEditing());
 
-    QCOMPARE(h.prompter.records.size(), 1);
-    QCOMPARE(h.prompter.records[0].kind, FakePrompter::Kind::Error);
-    QVERIFY2(h.prompter.records[0].text.startsWith(u"Unable to write to"_s),
-             qPrintable(h.prompter.records[0].text));
+    // The catalogue's lock file cannot be made there either: that is told first.
+    QCOMPARE(h.prompter.records.size(), 2);
+    QCOMPARE(h.prompter.records[0].caption, u"Warning"_s);
+    QCOMPARE(h.prompter.records[1].kind, FakePrompter::Kind::Error);
+    QVERIFY2(h.prompter.records[1].text.startsWith(u"Unable to write to"_s),
+             qPrintable(h.prompter.records[1].text));
     // The new name stays in memory and in the list; the file is as it was.
     QCOMPARE(h.rows(), QStringList({u"Abe"_s, u"Zork II"_s}));
     QCOMPARE(readFile(h.path(u"Kelvaro.ini"_s)), before);

@@ -262,10 +262,12 @@ struct Totals
     int committedRounds = 0; // kills that left a commit journal
     int roundsWithLeftovers = 0;
     qint64 leftovers = 0;
-    qint64 leftoversSurvived = 0;
     int wholeFirst = 0; // starts that read the whole first version
     int wholeSecond = 0;
     qint64 gamesRead = 0;
+    // Temporaries of a list file the catalogue read did not name, kept until a save
+    // names it again.
+    qint64 unnamedLeftovers = 0;
     QStringList failures;
 };
 
@@ -298,26 +300,42 @@ void checkAfterStart(const QString &dir, const QHash<QString, Expected> &expecte
             if (line.startsWith(u"G|"))
                 ++counts[line.section(u'|', 1, 1)];
         }
-        const int twice = int(std::count_if(counts.cbegin(), counts.cend(),
-                                            [](int count) { return count > 1; }));
+        const int twice =
+            int(std::count_if(counts.cbegin(), counts.cend(), [](int count) { return count > 1; }));
         fail(u"the catalogue is neither version as a whole: %1 games read (%2 or %3 "
              u"expected), %4 of them more than once"_s.arg(read.games)
                  .arg(trees[0].games)
                  .arg(trees[1].games)
                  .arg(twice));
     }
+    // The list files the catalogue read names: their leftovers are gone now. A
+    // temporary of a file it no longer names goes with the next save that names it.
+    QSet<QString> named = {u"Kelvaro.ini"_s};
+    const auto collect = [&](const auto &self, const TGameList &list) -> void {
+        for (const auto &entry : list.Entries) {
+            if (const auto *category = dynamic_cast<const TGameList *>(entry.get())) {
+                named.insert(category->FileName);
+                self(self, *category);
+            }
+        }
+    };
+    collect(collect, host.root);
     for (const QString &name : QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                    QDir::NoDotAndDotDot)) {
-        if (!expected.contains(name))
+        if (expected.contains(name))
+            continue;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot > 0 && expected.contains(name.first(dot)) && !named.contains(name.first(dot)) &&
+            SafeFiles::isTemporaryName(name, name.first(dot)))
+            ++totals.unnamedLeftovers;
+        else
             fail(u"left beside the list files: "_s + name);
     }
 }
 
-// Checks the directory after a kill; `previousLeftovers` are the temporaries the last
-// check found, which the child started since must have removed. Returns the
-// temporaries found now.
-QSet<QString> checkAfterKill(const QString &dir, const QHash<QString, Expected> &expected,
-                             const QSet<QString> &previousLeftovers, Totals &totals)
+// Checks the directory right after a kill: every list file whole, nothing but the
+// writer's temporaries, its journal and its lock beside them.
+void checkAfterKill(const QString &dir, const QHash<QString, Expected> &expected, Totals &totals)
 {
     const auto fail = [&](const QString &what) {
         totals.failures.append(u"kill %1: %2"_s.arg(totals.kills).arg(what));
@@ -368,13 +386,6 @@ QSet<QString> checkAfterKill(const QString &dir, const QHash<QString, Expected> 
     if (!leftovers.isEmpty())
         ++totals.roundsWithLeftovers;
     totals.leftovers += leftovers.size();
-    for (const QString &name : leftovers) {
-        if (previousLeftovers.contains(name)) {
-            ++totals.leftoversSurvived;
-            fail(u"a temporary survived the next start: "_s + name);
-        }
-    }
-    return leftovers;
 }
 
 // A child that is killed after `delayMs` from its "ready"; the durations of the saves
@@ -489,7 +500,6 @@ int runParent(int kills, int games, quint32 seed, QString directory, bool direct
 
     QRandomGenerator random(seed);
     Totals totals;
-    QSet<QString> leftovers;
     QList<int> allSaves;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -501,21 +511,24 @@ int runParent(int kills, int games, quint32 seed, QString directory, bool direct
         }
         allSaves += saves;
         ++totals.kills;
-        leftovers = checkAfterKill(dir, expected, leftovers, totals);
+        checkAfterKill(dir, expected, totals);
         checkAfterStart(dir, expected, trees, totals);
         if ((k + 1) % 100 == 0)
             print(u"%1 kills, %2 failures so far"_s.arg(k + 1).arg(totals.failures.size()));
     }
 
-    // Once more as Kelvaro starts: every leftover goes, and a save completes.
+    // Once more as Kelvaro starts: every leftover goes, and saves complete (the second
+    // version first, which names every list file, so that its save sweeps them all).
     FakeCatalogueHost host(dir);
     host.instanceLockHeld = true;
     ReadGameLists(host);
-    TRootList last(u"RootList"_s, QString(), QString());
-    buildVersion(last, games, false);
-    host.root.Assign(last);
-    host.root.FileName = host.dir + u"Kelvaro.ini"_s;
-    host.root.SaveAll(host.dir, LeftoverTemporaries::Remove);
+    for (const bool second : {true, false}) {
+        TRootList last(u"RootList"_s, QString(), QString());
+        buildVersion(last, games, second);
+        host.root.Assign(last);
+        host.root.FileName = host.dir + u"Kelvaro.ini"_s;
+        host.root.SaveAll(host.dir, LeftoverTemporaries::Remove);
+    }
     // A category the saved version lacks keeps its file, as a removed category does.
     for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
         const auto it = expected.constFind(name);
@@ -544,10 +557,11 @@ int runParent(int kills, int games, quint32 seed, QString directory, bool direct
               .arg(trees[0].games)
               .arg(trees[1].games)
               .arg(totals.gamesRead));
-    print(u"%1 kills left temporaries (%2 in all); %3 survived the next start"_s
+    print(u"%1 kills left temporaries (%2 in all); after the next starts %3 stood beside a "
+          u"list file the catalogue no longer names (none may stand beside one it names)"_s
               .arg(totals.roundsWithLeftovers)
               .arg(totals.leftovers)
-              .arg(totals.leftoversSurvived));
+              .arg(totals.unnamedLeftovers));
     if (!totals.failures.isEmpty()) {
         for (const QString &failure :
              totals.failures.first(std::min<qsizetype>(20, totals.failures.size())))
