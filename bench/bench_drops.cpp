@@ -93,7 +93,7 @@ BENCHMARK(BM_ResolveShortcutInWinePrefix)->Unit(benchmark::kMicrosecond);
 class NullLauncher : public ShellLauncher
 {
 public:
-    bool execute(const Request &) override { return true; }
+    Result execute(const Request &) override { return {true, {}}; }
 };
 
 // The main window over a root of one game and the category "Big" of `games` games,

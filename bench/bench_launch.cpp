@@ -45,10 +45,10 @@ public:
 class NullLauncher : public ShellLauncher
 {
 public:
-    bool execute(const Request &request) override
+    Result execute(const Request &request) override
     {
         benchmark::DoNotOptimize(request.parameters->size());
-        return true;
+        return {true, {}};
     }
 };
 

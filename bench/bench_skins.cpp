@@ -48,7 +48,7 @@ public:
 class SilentLauncher : public ShellLauncher
 {
 public:
-    bool execute(const Request &) override { return true; }
+    Result execute(const Request &) override { return {true, {}}; }
 };
 
 // The root list holds a few games and ten categories; "Category 0" holds 1,000 games.

@@ -1,6 +1,7 @@
 #include "mainwindow/GameLaunch.h"
 
 #include "catalogue/GameClasses.h"
+#include "platform/Prompter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +37,14 @@ ShellLauncher::Request GameDirectoryRequest(QObject *owner, const TGame &game,
     request.showCommand = ShellLauncher::Show;
     request.baseDirectory = list ? list->ListDir : QString();
     return request;
+}
+
+void LaunchOrTell(ShellLauncher &launcher, Prompter &prompter,
+                  const ShellLauncher::Request &request)
+{
+    const ShellLauncher::Result result = launcher.execute(request);
+    if (!result && !result.failure.isEmpty())
+        prompter.message(request.owner, u"Error"_s, result.failure, Prompter::Icon::Critical);
 }
 
 QString GameInfoText(const TGame &game)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class Prompter;
 class QObject;
 class TGame;
 class TGameList;
@@ -23,6 +24,12 @@ ShellLauncher::Request GameStartRequest(QObject *owner, const TGame &game, const
 // Opening the game's working directory: no parameters and no directory at all.
 ShellLauncher::Request GameDirectoryRequest(QObject *owner, const TGame &game,
                                             const TGameList *list);
+
+// Hands the request to the launcher; when nothing could be started and the platform
+// has not said so itself, a box owned by the request's owner, caption "Error", tells
+// why (naming the file): a start that fails is never silent.
+void LaunchOrTell(ShellLauncher &launcher, Prompter &prompter,
+                  const ShellLauncher::Request &request);
 
 // The text of the "Game Info" box: four lines, each a label, tabs and a field of the
 // game, ended by a line feed and a carriage return.

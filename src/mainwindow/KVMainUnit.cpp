@@ -641,15 +641,17 @@ void TKVMainForm::StatusTimerTimer()
 void TKVMainForm::StartButtonClick()
 {
     if (const TGame *game = GameListView->selectedGame())
-        m_launcher.execute(GameStartRequest(this, *game, GameListView->model()->list(),
-                                            GameParametersEdit->text()));
+        LaunchOrTell(m_launcher, m_prompter,
+                     GameStartRequest(this, *game, GameListView->model()->list(),
+                                      GameParametersEdit->text()));
 }
 
 void TKVMainForm::TrayStart(TGame *game, TGameList *list)
 {
     // The main window's field, whatever state the window is in.
     if (game)
-        m_launcher.execute(GameStartRequest(this, *game, list, GameParametersEdit->text()));
+        LaunchOrTell(m_launcher, m_prompter,
+                     GameStartRequest(this, *game, list, GameParametersEdit->text()));
 }
 
 void TKVMainForm::TrayMenuPopup()
@@ -671,7 +673,8 @@ void TKVMainForm::MenuInfoClick()
 void TKVMainForm::MenuOpenDirClick()
 {
     if (const TGame *game = GameListView->selectedGame())
-        m_launcher.execute(GameDirectoryRequest(this, *game, GameListView->model()->list()));
+        LaunchOrTell(m_launcher, m_prompter,
+                     GameDirectoryRequest(this, *game, GameListView->model()->list()));
 }
 
 void TKVMainForm::MenuRemoveSelGameClick()

@@ -26,13 +26,27 @@ bool isWindowsProgramName(const QString &name)
     return false;
 }
 
+QString quoted(const QString &name)
+{
+    return u'"' + name + u'"';
+}
+
+LaunchPlan failed(const QString &failure)
+{
+    LaunchPlan plan;
+    plan.failure = failure;
+    return plan;
+}
+
 // The desktop's opener: xdg-open where it is installed, else the toolkit's desktop
 // services (an empty program).
-LaunchPlan openerPlan(Kind kind, const QString &target, const LaunchProbe &probe)
+LaunchPlan openerPlan(Kind kind, const QString &target, const QString &directory,
+                      const LaunchProbe &probe)
 {
     LaunchPlan plan;
     plan.kind = kind;
     plan.target = target;
+    plan.workingDirectory = directory;
     plan.program = probe.findExecutable(u"xdg-open"_s);
     if (!plan.program.isEmpty())
         plan.arguments = {target};
@@ -42,10 +56,11 @@ LaunchPlan openerPlan(Kind kind, const QString &target, const LaunchProbe &probe
 LaunchPlan winePlan(const QString &file, const QString &parameters, const QString &directory,
                     const QString &prefix, const LaunchProbe &probe)
 {
-    LaunchPlan plan;
     const QString wine = probe.findExecutable(u"wine"_s);
     if (wine.isEmpty())
-        return plan;
+        return failed(u"%1 is a Windows program. Wine, which starts Windows programs here, "
+                      "is not installed."_s.arg(quoted(file)));
+    LaunchPlan plan;
     plan.kind = Kind::WindowsProgram;
     plan.program = wine;
     if (hasExtension(file, u".msi"))
@@ -69,39 +84,58 @@ LaunchPlan desktopEntryPlan(const QString &file, const QString &parameters,
                             const QString &directory, const LaunchProbe &probe)
 {
     const DesktopEntry entry = ParseDesktopEntry(probe.desktopEntry(file), DesktopEntryLocale());
-    if (!entry.valid || entry.hidden)
-        return {};
+    if (!entry.valid)
+        return failed(u"%1 is not a desktop entry that can be started."_s.arg(quoted(file)));
+    if (entry.hidden)
+        return failed(u"%1 is a hidden desktop entry: it starts nothing."_s.arg(quoted(file)));
+    const QString directoryOfEntry =
+        !entry.path.isEmpty() && probe.file(entry.path).isDirectory ? entry.path : directory;
     if (entry.type == u"Link") {
         if (entry.url.isEmpty())
-            return {};
-        return openerPlan(Kind::Url, entry.url, probe);
+            return failed(u"The link %1 names no address."_s.arg(quoted(file)));
+        return openerPlan(Kind::Url, entry.url, directoryOfEntry, probe);
     }
+    const auto missingProgram = [&](const QString &program) {
+        return failed(
+            u"The program %1 that %2 starts was not found."_s.arg(quoted(program), quoted(file)));
+    };
     if (!entry.tryExec.isEmpty() && !programExists(entry.tryExec, probe))
-        return {};
+        return missingProgram(entry.tryExec);
 
     ExecFields fields;
     fields.files = SplitShellWords(parameters);
     fields.location = file;
     QStringList arguments = ExpandExecLine(entry, fields);
     if (arguments.isEmpty())
-        return {};
+        return failed(u"%1 names no program to start."_s.arg(quoted(file)));
     if (!fields.filesUsed)
         arguments.append(fields.files);
 
     LaunchPlan plan;
     QString program = arguments.takeFirst();
     if (!program.contains(u'/')) {
-        program = probe.findExecutable(program);
-        if (program.isEmpty())
-            return {};
+        const QString found = probe.findExecutable(program);
+        if (found.isEmpty())
+            return missingProgram(program);
+        program = found;
     }
     plan.kind = Kind::DesktopEntry;
     plan.program = program;
     plan.arguments = arguments;
-    plan.workingDirectory = directory;
-    if (!entry.path.isEmpty() && probe.file(entry.path).isDirectory)
-        plan.workingDirectory = entry.path;
+    plan.workingDirectory = directoryOfEntry;
     return plan;
+}
+
+// The folder that `file` starts in when the request names none.
+QString ownFolder(const QString &file, const LaunchProbe::FileFacts &facts,
+                  const LaunchProbe &probe)
+{
+    if (!facts.exists)
+        return probe.homeDirectory();
+    if (facts.isDirectory)
+        return file;
+    const qsizetype slash = file.lastIndexOf(u'/');
+    return slash > 0 ? file.first(slash) : u"/"_s;
 }
 
 } // namespace
@@ -163,31 +197,38 @@ QString FindWinePrefix(const QString &path, const LaunchProbe &probe)
 LaunchPlan PlanLaunch(const ShellLauncher::Request &request, const LaunchProbe &probe)
 {
     if (!request.verb.isEmpty() && request.verb.compare(u"open", Qt::CaseInsensitive) != 0)
-        return {};
+        return failed(u"%1 cannot be opened with the command \"%2\"."_s.arg(quoted(request.file),
+                                                                            request.verb));
     if (request.file.isEmpty())
-        return {};
+        return failed(u"No file or folder is named to open."_s);
 
     const QString parameters = request.parameters.value_or(QString());
+    const QString file = probe.resolve(request.file, request.baseDirectory);
+    const LaunchProbe::FileFacts facts = probe.file(file);
+    const bool address = !facts.exists && IsAddressWithScheme(request.file);
+    const bool windowsPath =
+        !facts.exists && IsWindowsPath(request.file) && isWindowsProgramName(request.file);
+    if (!facts.exists && !address && !windowsPath)
+        return failed(u"%1 was not found."_s.arg(quoted(file)));
+    if (facts.isSpecial)
+        return failed(u"%1 is not a file that can be started."_s.arg(quoted(file)));
+
     QString directory;
     if (request.directory && !request.directory->isEmpty()) {
         directory = probe.resolve(*request.directory, request.baseDirectory);
         if (!probe.file(directory).isDirectory)
-            directory.clear();
+            return failed(u"The working directory %1 of %2 was not found."_s.arg(quoted(directory),
+                                                                                 quoted(file)));
+    } else {
+        directory = ownFolder(file, facts, probe);
     }
 
-    const QString file = probe.resolve(request.file, request.baseDirectory);
-    const LaunchProbe::FileFacts facts = probe.file(file);
-    if (!facts.exists) {
-        if (IsAddressWithScheme(request.file))
-            return openerPlan(Kind::Url, request.file, probe);
-        if (IsWindowsPath(request.file) && isWindowsProgramName(request.file))
-            return winePlan(request.file, parameters, directory, QString(), probe);
-        return {};
-    }
-    if (facts.isSpecial)
-        return {};
+    if (address)
+        return openerPlan(Kind::Url, request.file, directory, probe);
+    if (windowsPath)
+        return winePlan(request.file, parameters, directory, QString(), probe);
     if (facts.isDirectory)
-        return openerPlan(Kind::Directory, file, probe);
+        return openerPlan(Kind::Directory, file, directory, probe);
     if (hasExtension(file, u".desktop"))
         return desktopEntryPlan(file, parameters, directory, probe);
 
@@ -204,5 +245,5 @@ LaunchPlan PlanLaunch(const ShellLauncher::Request &request, const LaunchProbe &
     }
     if (isWindowsProgramName(file) || facts.head.startsWith("MZ"))
         return winePlan(file, parameters, directory, FindWinePrefix(file, probe), probe);
-    return openerPlan(Kind::Document, file, probe);
+    return openerPlan(Kind::Document, file, directory, probe);
 }

@@ -33,6 +33,8 @@ public:
     virtual QByteArray desktopEntry(const QString &path) const = 0;
     // The full path of a program found on PATH; empty when there is none.
     virtual QString findExecutable(const QString &name) const = 0;
+    // The user's home directory: where a program without a folder of its own starts.
+    virtual QString homeDirectory() const = 0;
 };
 
 struct LaunchPlan
@@ -53,9 +55,11 @@ struct LaunchPlan
     // desktop services of the toolkit.
     QString program;
     QStringList arguments;
-    QString workingDirectory; // empty: the launcher's own
+    QString workingDirectory; // never empty when something is started
     QString winePrefix;       // set as WINEPREFIX when not empty
     QString target;           // what the opener opens: an address or a local path
+    // Nothing: why, in a sentence for the user that names the file.
+    QString failure;
 };
 
 // The decision for one request. Only the verb "open" (or none) is carried out.
@@ -78,8 +82,12 @@ struct LaunchPlan
 // - Not on disk: an address with a scheme (two letters or more, then ':') goes to the
 //   opener; a Windows program named by a Windows path (C:\..., \\server\...) goes to
 //   Wine as it stands, for Wine to find in its prefix; anything else: nothing.
-// The working directory is the request's directory, found like the file, when it is a
-// directory on disk; otherwise the launcher's own.
+// The working directory is the request's directory, found like the file. When one is
+// named but is not a directory on disk, nothing starts: a game is never started in a
+// folder that the user did not choose. When none is named (absent or empty): the
+// desktop entry's Path, else the folder of the file when it is on disk (a directory
+// itself), else the user's home directory; never the launcher's own.
+// Nothing comes with its `failure`.
 LaunchPlan PlanLaunch(const ShellLauncher::Request &request, const LaunchProbe &probe);
 
 // Where a program file or working directory named by a catalogue entry is: the file or

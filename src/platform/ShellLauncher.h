@@ -13,7 +13,8 @@ class QObject;
 // hand in a fake that records every request.
 //
 // A request is handed over and forgotten: the launcher does not wait for what it
-// starts, keeps no handle to it and shows nothing when the platform refuses.
+// starts and keeps no handle to it. It shows nothing itself: when nothing could be
+// started, its result says why, and the window that asked shows it.
 class ShellLauncher
 {
 public:
@@ -39,12 +40,22 @@ public:
         QString baseDirectory;
     };
 
+    struct Result
+    {
+        bool started = false;
+        // When nothing started: why, in a sentence that names the file, for the user.
+        // Empty when it started, or when the platform has told the user itself (the
+        // Windows shell shows its own box, owned by the request's owner).
+        QString failure;
+
+        explicit operator bool() const { return started; }
+    };
+
     virtual ~ShellLauncher() = default;
 
-    // Hands the request over without waiting for the started program. True when the
-    // platform accepted it; callers ignore the result. Never throws, blocks or shows
-    // anything of its own.
-    virtual bool execute(const Request &request) = 0;
+    // Hands the request over without waiting for the started program. Never throws,
+    // blocks or shows anything of its own.
+    virtual Result execute(const Request &request) = 0;
 };
 
 // The launcher of the platform this program was built for.

@@ -3,6 +3,7 @@
 #include "platform/ShellLauncher.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -66,6 +67,8 @@ public:
     {
         return QStandardPaths::findExecutable(name);
     }
+
+    QString homeDirectory() const override { return QDir::homePath(); }
 };
 
 // The bytes of the program's argument or environment vector, and the vector itself,
@@ -102,12 +105,14 @@ QByteArrayList environmentFor(const LaunchPlan &plan)
 #if defined(Q_OS_LINUX)
 
 // Starts the plan's program detached and never through a shell: in a session of its
-// own, its standard input, output and error on the null device, signals as a new
-// program has them. An intermediate child that shares our memory (vfork) starts it and
-// ends at once, and is reaped here: the program is left to the system, no zombie and
+// own, its standard input, output and error on the null device and no other descriptor
+// of ours (one we inherited without close-on-exec would otherwise stay open in the
+// game), signals as a new program has them. An intermediate child that shares our memory (vfork)
+// starts it and ends at once, and is reaped here: the program is left to the system, no zombie and
 // no handle stay behind. Sharing the memory instead of copying it keeps a start as
 // cheap with a catalogue of 100,000 games in memory as with an empty one.
-bool startDetached(const LaunchPlan &plan)
+// 0 when it started, else the error number of the failed start.
+int startDetached(const LaunchPlan &plan)
 {
     QByteArrayList arguments{QFile::encodeName(plan.program)};
     for (const QString &argument : plan.arguments)
@@ -119,11 +124,11 @@ bool startDetached(const LaunchPlan &plan)
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return false;
-    if (posix_spawnattr_init(&attributes) != 0) {
+    if (const int error = posix_spawn_file_actions_init(&actions); error != 0)
+        return error;
+    if (const int error = posix_spawnattr_init(&attributes); error != 0) {
         posix_spawn_file_actions_destroy(&actions);
-        return false;
+        return error;
     }
     sigset_t noSignals;
     sigset_t allSignals;
@@ -133,6 +138,7 @@ bool startDetached(const LaunchPlan &plan)
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0 &&
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0) == 0 &&
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0 &&
         (directory.isEmpty() ||
          posix_spawn_file_actions_addchdir_np(&actions, directory.constData()) == 0) &&
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
@@ -148,11 +154,10 @@ bool startDetached(const LaunchPlan &plan)
         pthread_sigmask(SIG_BLOCK, &allSignals, &saved);
         const pid_t intermediate = vfork();
         if (intermediate == 0) {
+            // The error number of a failed start (they are all below 256) is the status.
             pid_t started = 0;
             _exit(posix_spawn(&started, program.constData(), &actions, &attributes, argv.data(),
-                              envp.data()) == 0
-                      ? 0
-                      : 1);
+                              envp.data()));
         }
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
         if (intermediate > 0) {
@@ -162,16 +167,29 @@ bool startDetached(const LaunchPlan &plan)
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    return status == 0;
+    if (!prepared)
+        return ENOMEM;
+    if (status == -1)
+        return ECHILD;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : ECHILD;
 }
 
 #else
 
 // Elsewhere Qt starts it, detached in the same way (its intermediate child copies our
-// memory).
-bool startDetached(const LaunchPlan &plan)
+// memory). Descriptors we hold without close-on-exec are marked so in the child before
+// the program starts; Qt's own are marked already and report the start to us.
+int startDetached(const LaunchPlan &plan)
 {
     QProcess process;
+    process.setChildProcessModifier([] {
+        const long limit = sysconf(_SC_OPEN_MAX);
+        for (int fd = 3; fd < (limit > 0 ? limit : 1024); ++fd) {
+            const int flags = fcntl(fd, F_GETFD);
+            if (flags >= 0 && !(flags & FD_CLOEXEC))
+                fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+        }
+    });
     process.setProgram(plan.program);
     process.setArguments(plan.arguments);
     if (!plan.workingDirectory.isEmpty())
@@ -186,7 +204,7 @@ bool startDetached(const LaunchPlan &plan)
                            QFile::decodeName(variable.sliced(equals + 1)));
     }
     process.setProcessEnvironment(environment);
-    return process.startDetached();
+    return process.startDetached() ? 0 : ENOEXEC;
 }
 
 #endif
@@ -202,21 +220,34 @@ bool openWithDesktopServices(const LaunchPlan &plan)
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
+QString quoted(const QString &name)
+{
+    return u'"' + name + u'"';
+}
+
 class UnixShellLauncher : public ShellLauncher
 {
 public:
-    bool execute(const Request &request) override
+    Result execute(const Request &request) override
     {
         try {
             const LaunchPlan plan = PlanLaunch(request, DiskProbe());
             if (plan.kind == LaunchPlan::Kind::Nothing)
-                return false;
-            if (plan.program.isEmpty())
-                return openWithDesktopServices(plan);
-            return startDetached(plan);
+                return {false, plan.failure};
+            if (plan.program.isEmpty()) {
+                if (openWithDesktopServices(plan))
+                    return {true, {}};
+                return {false, u"No program is set up to open %1."_s.arg(quoted(plan.target))};
+            }
+            if (const int error = startDetached(plan); error != 0) {
+                QString what = quoted(request.file);
+                if (plan.kind != LaunchPlan::Kind::NativeProgram)
+                    what += u" (through %1)"_s.arg(quoted(plan.program));
+                return {false, u"%1 could not be started: %2."_s.arg(what, qt_error_string(error))};
+            }
+            return {true, {}};
         } catch (...) {
-            // A failed start changes nothing and is not reported.
-            return false;
+            return {false, u"%1 could not be started."_s.arg(quoted(request.file))};
         }
     }
 };

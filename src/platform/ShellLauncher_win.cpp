@@ -45,7 +45,7 @@ const wchar_t *textOrNull(const std::optional<std::wstring> &text)
 class WindowsShellLauncher : public ShellLauncher
 {
 public:
-    bool execute(const Request &request) override
+    Result execute(const Request &request) override
     {
         try {
             const std::wstring verb = request.verb.toStdWString();
@@ -59,10 +59,10 @@ public:
             const HINSTANCE result =
                 ShellExecuteW(ownerWindow(request.owner), verb.c_str(), file.c_str(),
                               textOrNull(parameters), textOrNull(directory), request.showCommand);
-            // Values above 32 mean success.
-            return reinterpret_cast<INT_PTR>(result) > 32;
+            // Values above 32 mean success; on failure the shell has shown its own box.
+            return {reinterpret_cast<INT_PTR>(result) > 32, {}};
         } catch (...) {
-            return false;
+            return {};
         }
     }
 };

@@ -4,6 +4,7 @@
 #include "mainwindow/GameListView.h"
 #include "mainwindow/KVMainUnit.h"
 #include "mainwindow/TrayMenu.h"
+#include "platform/ShellLauncher.h"
 #include "support/CatalogueFixtures.h"
 #include "support/FakePrompter.h"
 #include "support/FakeShellLauncher.h"
@@ -12,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -51,6 +53,13 @@ struct Harness
             return false;
         form.readGameLists();
         return prompter.records.isEmpty();
+    }
+
+    // Opens the notification-area menu as the icon's right button does.
+    bool openTrayMenu()
+    {
+        form.TrayMenu->popup(QPoint(20, 20));
+        return QTest::qWaitFor([this] { return form.TrayMenu->isVisible(); });
     }
 
     // Shows the category of the button and selects the row.
@@ -110,6 +119,7 @@ private Q_SLOTS:
     void startFromTheMenuWhileHidden();
     void menuParametersField();
     void openGameDirectory();
+    void failedStartsAreShown();
     void gameInfo();
 };
 
@@ -208,7 +218,8 @@ void TestGameLaunch::startFromTheWindow()
     QCOMPARE(describe(h.launcher.records),
              QStringList{describe(start(u"doom/doom.exe"_s, u"-warp 1  \"-skill 4\" $HOME"_s,
                                         u"doom"_s, h.listsDir()))});
-    // A refused start shows nothing and changes nothing.
+    // A start that the platform refused and has told the user about itself shows
+    // nothing more and changes nothing.
     h.launcher.accept = false;
     h.launcher.records.clear();
     h.form.StartButtonClick();
@@ -273,8 +284,7 @@ void TestGameLaunch::menuParametersField()
     QLineEdit *field = h.form.TrayParametersField;
     h.form.GameParametersEdit->setText(u"-fast"_s);
 
-    menu->popup(QPoint(20, 20));
-    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(h.openTrayMenu());
     QCOMPARE(field->text(), u"-fast"_s);
     menu->setActiveAction(h.form.TrayParametersEdit);
     field->setFocus();
@@ -286,8 +296,7 @@ void TestGameLaunch::menuParametersField()
     // The window changes its text; the menu shows it the next time it opens, and Esc
     // leaves the window's text alone.
     h.form.GameParametersEdit->setText(u"-slow"_s);
-    menu->popup(QPoint(20, 20));
-    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(h.openTrayMenu());
     QCOMPARE(field->text(), u"-slow"_s);
     menu->setActiveAction(h.form.TrayParametersEdit);
     field->setFocus();
@@ -299,8 +308,7 @@ void TestGameLaunch::menuParametersField()
     QCOMPARE(h.form.GameParametersEdit->text(), u"-slow"_s);
 
     // Leaving the field in another way accepts it.
-    menu->popup(QPoint(20, 20));
-    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(h.openTrayMenu());
     field->setText(u"-left"_s);
     Q_EMIT field->editingFinished();
     QCOMPARE(h.form.GameParametersEdit->text(), u"-left"_s);
@@ -328,6 +336,55 @@ void TestGameLaunch::openGameDirectory()
                       std::nullopt,    ShellLauncher::Show, h.programDir()};
     QCOMPARE(describe(h.launcher.records), (QStringList{describe(doom), describe(zork)}));
     QVERIFY(h.prompter.records.isEmpty());
+}
+
+// A game that cannot be started, from the window or from the notification-area menu,
+// and a game directory that cannot be opened, each show a box owned by the main window,
+// caption "Error", naming the file and the reason; nothing is started anywhere else.
+void TestGameLaunch::failedStartsAreShown()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString runner = dir.filePath(u"run"_s);
+    QFile script(runner);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch \"$0.started\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY(writeListFile(dir.filePath(u"Kelvaro.ini"_s),
+                          gameSection(u"Gone"_s, u"gone/game"_s, u"gone"_s, u""_s) +
+                              gameSection(u"Lost folder"_s, u"run"_s, u"saves"_s, u"-x"_s)));
+
+    FakePrompter prompter;
+    const std::unique_ptr<ShellLauncher> launcher = CreateShellLauncher();
+    TKVMainForm form(prompter, *launcher,
+                     TKVMainForm::Setup{QDir::toNativeSeparators(dir.path() + u'/'), std::nullopt});
+    form.readGameLists();
+    QVERIFY(prompter.records.isEmpty());
+
+    const QString missingFile = u"\"%1\" was not found."_s.arg(dir.filePath(u"gone/game"_s));
+    const QString missingFolder = u"The working directory \"%1\" of \"%2\" was not found."_s.arg(
+        dir.filePath(u"saves"_s), runner);
+    QVERIFY(form.GameListView->selectRow(0));
+    form.StartButtonClick();
+    form.MenuOpenDirClick();
+    QVERIFY(form.GameListView->selectRow(1));
+    form.StartButtonClick();
+    // The menu's items, the window hidden.
+    form.TrayMenu->actions().at(1)->trigger();
+
+    QStringList shown;
+    for (const FakePrompter::Record &r : std::as_const(prompter.records)) {
+        QCOMPARE(r.kind, FakePrompter::Kind::Message);
+        shown.append(r.owner + u" | "_s + r.caption + u" | "_s + r.text);
+    }
+    const QString box = u"KVMainForm | Error | "_s;
+    QCOMPARE(shown, (QStringList{box + missingFile,
+                                 box + u"\"%1\" was not found."_s.arg(dir.filePath(u"gone"_s)),
+                                 box + missingFolder, box + missingFolder}));
+    QCOMPARE(prompter.icons, QList<Prompter::Icon>(4, Prompter::Icon::Critical));
+    QVERIFY(!QFile::exists(runner + u".started"_s));
+    QVERIFY(!QFile::exists(QDir::current().filePath(u"run.started"_s)));
 }
 
 void TestGameLaunch::gameInfo()

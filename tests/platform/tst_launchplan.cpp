@@ -12,6 +12,8 @@ namespace {
 
 using Kind = LaunchPlan::Kind;
 
+const QString Home = u"/home/u"_s;
+
 // The disk and PATH of one case. Files are given as "kind|path": dir, elf, elf+x, sh+x
 // (a script starting with "#!", executable), text, text+x, mz, mz+x, desktop (a desktop
 // entry holding the case's entry text), fifo (a named pipe).
@@ -55,6 +57,7 @@ public:
     FileFacts file(const QString &path) const override { return m_files.value(path); }
     QByteArray desktopEntry(const QString &path) const override { return m_entries.value(path); }
     QString findExecutable(const QString &name) const override { return m_programs.value(name); }
+    QString homeDirectory() const override { return Home; }
 
 private:
     QHash<QString, FileFacts> m_files;
@@ -87,6 +90,7 @@ struct PlanCase
     QString workingDirectory{};
     QString winePrefix{};
     QString target{};
+    QString failure{};
 };
 
 } // namespace
@@ -119,12 +123,52 @@ void TestLaunchPlan::planLaunch_data()
                               "Exec=frozen-bubble --slow %F\nPath=/srv/fb\n";
 
     // Nothing to start.
-    QTest::newRow("empty file") << PlanCase{.file = u""_s, .disk = {u"dir|/"_s}};
-    QTest::newRow("missing file") << PlanCase{.file = u"/games/none"_s, .parameters = u"-x"_s};
-    QTest::newRow("named pipe") << PlanCase{.file = u"/games/pipe.exe"_s,
-                                            .disk = {u"fifo|/games/pipe.exe"_s}};
+    // Nothing to start, and why.
+    QTest::newRow("empty file") << PlanCase{
+        .file = u""_s, .disk = {u"dir|/"_s}, .failure = u"No file or folder is named to open."_s};
+    QTest::newRow("missing file") << PlanCase{.file = u"/games/none"_s,
+                                              .parameters = u"-x"_s,
+                                              .failure = u"\"/games/none\" was not found."_s};
+    QTest::newRow("missing relative file: the path looked at")
+        << PlanCase{.file = u"bin/none"_s,
+                    .base = u"/lists/"_s,
+                    .failure = u"\"/lists/bin/none\" was not found."_s};
+    QTest::newRow("named pipe") << PlanCase{
+        .file = u"/games/pipe.exe"_s,
+        .disk = {u"fifo|/games/pipe.exe"_s},
+        .failure = u"\"/games/pipe.exe\" is not a file that can be started."_s};
     QTest::newRow("another verb") << PlanCase{
-        .verb = u"edit"_s, .file = doom, .disk = {u"dir|"_s + doom}};
+        .verb = u"edit"_s,
+        .file = doom,
+        .disk = {u"dir|"_s + doom},
+        .failure = u"\"/games/doom\" cannot be opened with the command \"edit\"."_s};
+    // A working directory that was named but is not there: nothing starts, in no other
+    // folder either.
+    QTest::newRow("script, missing directory")
+        << PlanCase{.file = u"/games/run.sh"_s,
+                    .parameters = u""_s,
+                    .directory = u"/gone"_s,
+                    .disk = {u"sh+x|/games/run.sh"_s},
+                    .failure = u"The working directory \"/gone\" of \"/games/run.sh\" was not "
+                               "found."_s};
+    QTest::newRow("relative missing directory, Windows program")
+        << PlanCase{.file = u"q/quake.exe"_s,
+                    .directory = u"q/save"_s,
+                    .base = u"/games/"_s,
+                    .disk = {u"mz|/games/q/quake.exe"_s, u"dir|/games/q"_s},
+                    .failure = u"The working directory \"/games/q/save\" of "
+                               "\"/games/q/quake.exe\" was not found."_s};
+    QTest::newRow("missing directory that is a file")
+        << PlanCase{.file = game,
+                    .directory = u"/games/doom/doom"_s,
+                    .disk = {u"elf+x|"_s + game},
+                    .failure = u"The working directory \"/games/doom/doom\" of "
+                               "\"/games/doom/doom\" was not found."_s};
+    QTest::newRow("address, missing directory")
+        << PlanCase{.file = u"steam://rungameid/70"_s,
+                    .directory = u"/gone"_s,
+                    .failure = u"The working directory \"/gone\" of \"steam://rungameid/70\" "
+                               "was not found."_s};
 
     // Directories.
     QTest::newRow("directory") << PlanCase{.file = doom,
@@ -132,6 +176,7 @@ void TestLaunchPlan::planLaunch_data()
                                            .kind = Kind::Directory,
                                            .program = Opener,
                                            .arguments = {doom},
+                                           .workingDirectory = doom,
                                            .target = doom};
     QTest::newRow("no verb means open") << PlanCase{.verb = u""_s,
                                                     .file = doom,
@@ -139,11 +184,13 @@ void TestLaunchPlan::planLaunch_data()
                                                     .kind = Kind::Directory,
                                                     .program = Opener,
                                                     .arguments = {doom},
+                                                    .workingDirectory = doom,
                                                     .target = doom};
     QTest::newRow("directory without an opener program") << PlanCase{.file = doom,
                                                                      .disk = {u"dir|"_s + doom},
                                                                      .programs = NoOpener,
                                                                      .kind = Kind::Directory,
+                                                                     .workingDirectory = doom,
                                                                      .target = doom};
     QTest::newRow("relative directory") << PlanCase{.file = u"doom"_s,
                                                     .base = u"/games/"_s,
@@ -151,6 +198,7 @@ void TestLaunchPlan::planLaunch_data()
                                                     .kind = Kind::Directory,
                                                     .program = Opener,
                                                     .arguments = {doom},
+                                                    .workingDirectory = doom,
                                                     .target = doom};
 
     // Native programs: the words of the parameter text, nothing interpreted.
@@ -163,15 +211,18 @@ void TestLaunchPlan::planLaunch_data()
         .program = game,
         .arguments = {u"-warp"_s, u"1"_s, u"My Save"_s, u"$(touch"_s, u"x)"_s, u";"_s, u"*"_s},
         .workingDirectory = doom};
-    QTest::newRow("script, missing directory: our own")
-        << PlanCase{.file = u"/games/run.sh"_s,
-                    .parameters = u""_s,
-                    .directory = u"/gone"_s,
-                    .disk = {u"sh+x|/games/run.sh"_s},
+    QTest::newRow("absent parameters and directory: the program's folder")
+        << PlanCase{.file = game,
+                    .disk = {u"elf+x|"_s + game},
                     .kind = Kind::NativeProgram,
-                    .program = u"/games/run.sh"_s};
-    QTest::newRow("absent parameters and directory") << PlanCase{
-        .file = game, .disk = {u"elf+x|"_s + game}, .kind = Kind::NativeProgram, .program = game};
+                    .program = game,
+                    .workingDirectory = doom};
+    QTest::newRow("empty directory: the program's folder") << PlanCase{.file = game,
+                                                                       .directory = u""_s,
+                                                                       .disk = {u"elf+x|"_s + game},
+                                                                       .kind = Kind::NativeProgram,
+                                                                       .program = game,
+                                                                       .workingDirectory = doom};
     QTest::newRow("relative program and directory in the list's directory")
         << PlanCase{.file = u"bin/game"_s,
                     .parameters = u"-x"_s,
@@ -188,6 +239,7 @@ void TestLaunchPlan::planLaunch_data()
                     .kind = Kind::Document,
                     .program = Opener,
                     .arguments = {game},
+                    .workingDirectory = doom,
                     .target = game};
     QTest::newRow("executable text without #!: a document")
         << PlanCase{.file = u"/games/notes"_s,
@@ -195,6 +247,7 @@ void TestLaunchPlan::planLaunch_data()
                     .kind = Kind::Document,
                     .program = Opener,
                     .arguments = {u"/games/notes"_s},
+                    .workingDirectory = u"/games"_s,
                     .target = u"/games/notes"_s};
 
     // Windows programs through Wine, their parameters split the Windows way.
@@ -214,41 +267,53 @@ void TestLaunchPlan::planLaunch_data()
                     .kind = Kind::WindowsProgram,
                     .program = Wine,
                     .arguments = {u"/home/u/.wine/drive_c/Games/q.exe"_s},
+                    .workingDirectory = u"/home/u/.wine/drive_c/Games"_s,
                     .winePrefix = u"/home/u/.wine"_s};
     QTest::newRow("upper-case extension, even with the execute bit")
         << PlanCase{.file = u"/mnt/c/GAME.EXE"_s,
                     .disk = {u"mz+x|/mnt/c/GAME.EXE"_s},
                     .kind = Kind::WindowsProgram,
                     .program = Wine,
-                    .arguments = {u"/mnt/c/GAME.EXE"_s}};
+                    .arguments = {u"/mnt/c/GAME.EXE"_s},
+                    .workingDirectory = u"/mnt/c"_s};
     QTest::newRow("MZ without an extension") << PlanCase{.file = u"/games/setup"_s,
                                                          .disk = {u"mz+x|/games/setup"_s},
                                                          .kind = Kind::WindowsProgram,
                                                          .program = Wine,
-                                                         .arguments = {u"/games/setup"_s}};
+                                                         .arguments = {u"/games/setup"_s},
+                                                         .workingDirectory = u"/games"_s};
     QTest::newRow(".bat") << PlanCase{.file = u"/games/go.bat"_s,
                                       .parameters = u"a"_s,
                                       .disk = {u"text|/games/go.bat"_s},
                                       .kind = Kind::WindowsProgram,
                                       .program = Wine,
-                                      .arguments = {u"/games/go.bat"_s, u"a"_s}};
+                                      .arguments = {u"/games/go.bat"_s, u"a"_s},
+                                      .workingDirectory = u"/games"_s};
     QTest::newRow(".msi through msiexec")
         << PlanCase{.file = u"/dl/setup.msi"_s,
                     .parameters = u"/quiet"_s,
                     .disk = {u"text|/dl/setup.msi"_s},
                     .kind = Kind::WindowsProgram,
                     .program = Wine,
-                    .arguments = {u"msiexec"_s, u"/i"_s, u"/dl/setup.msi"_s, u"/quiet"_s}};
+                    .arguments = {u"msiexec"_s, u"/i"_s, u"/dl/setup.msi"_s, u"/quiet"_s},
+                    .workingDirectory = u"/dl"_s};
     QTest::newRow("no Wine") << PlanCase{
-        .file = u"/games/q/quake.exe"_s, .disk = {u"mz|/games/q/quake.exe"_s}, .programs = NoWine};
+        .file = u"/games/q/quake.exe"_s,
+        .disk = {u"mz|/games/q/quake.exe"_s},
+        .programs = NoWine,
+        .failure = u"\"/games/q/quake.exe\" is a Windows program. Wine, which "
+                   "starts Windows programs here, is not installed."_s};
     QTest::newRow("Windows path, handed to Wine as it stands")
         << PlanCase{.file = u"C:\\Games\\Quake\\quake.exe"_s,
                     .parameters = u"-x"_s,
                     .base = u"/lists/"_s,
                     .kind = Kind::WindowsProgram,
                     .program = Wine,
-                    .arguments = {u"C:\\Games\\Quake\\quake.exe"_s, u"-x"_s}};
-    QTest::newRow("Windows path of a document") << PlanCase{.file = u"C:\\Games\\readme.txt"_s};
+                    .arguments = {u"C:\\Games\\Quake\\quake.exe"_s, u"-x"_s},
+                    .workingDirectory = Home};
+    QTest::newRow("Windows path of a document")
+        << PlanCase{.file = u"C:\\Games\\readme.txt"_s,
+                    .failure = u"\"C:\\Games\\readme.txt\" was not found."_s};
 
     // Addresses and documents go to the desktop's opener.
     QTest::newRow("address with a scheme") << PlanCase{.file = u"steam://rungameid/70"_s,
@@ -257,20 +322,27 @@ void TestLaunchPlan::planLaunch_data()
                                                        .kind = Kind::Url,
                                                        .program = Opener,
                                                        .arguments = {u"steam://rungameid/70"_s},
+                                                       .workingDirectory = Home,
                                                        .target = u"steam://rungameid/70"_s};
     QTest::newRow("web address without an opener program")
         << PlanCase{.file = u"https://example.org/?a=b&c"_s,
                     .programs = NoOpener,
                     .kind = Kind::Url,
+                    .workingDirectory = Home,
                     .target = u"https://example.org/?a=b&c"_s};
     QTest::newRow("document") << PlanCase{.file = u"/docs/manual.pdf"_s,
                                           .disk = {u"text|/docs/manual.pdf"_s},
                                           .kind = Kind::Document,
                                           .program = Opener,
                                           .arguments = {u"/docs/manual.pdf"_s},
+                                          .workingDirectory = u"/docs"_s,
                                           .target = u"/docs/manual.pdf"_s};
 
     // Desktop entries: their Exec line, the parameter text's words as files.
+    const QString NoProgram = u"\"/apps/g.desktop\" names no program to start."_s;
+    const QString MissingProgram =
+        u"The program \"no-such-game\" that \"/apps/g.desktop\" starts was not found."_s;
+    const QString NotAnEntry = u"\"/apps/g.desktop\" is not a desktop entry that can be started."_s;
     QTest::newRow("desktop entry")
         << PlanCase{.file = u"/apps/fb.desktop"_s,
                     .parameters = u"level1 'my level'"_s,
@@ -297,7 +369,8 @@ void TestLaunchPlan::planLaunch_data()
                     .entry = "[Desktop Entry]\nExec=\"/opt/My Game/run\" --x\n",
                     .kind = Kind::DesktopEntry,
                     .program = u"/opt/My Game/run"_s,
-                    .arguments = {u"--x"_s}};
+                    .arguments = {u"--x"_s},
+                    .workingDirectory = u"/apps"_s};
     QTest::newRow("desktop entry: link")
         << PlanCase{.file = u"/apps/web.desktop"_s,
                     .disk = {u"desktop|/apps/web.desktop"_s},
@@ -305,25 +378,32 @@ void TestLaunchPlan::planLaunch_data()
                     .kind = Kind::Url,
                     .program = Opener,
                     .arguments = {u"https://example.org/"_s},
+                    .workingDirectory = u"/apps"_s,
                     .target = u"https://example.org/"_s};
     QTest::newRow("desktop entry without Exec") << PlanCase{.file = u"/apps/g.desktop"_s,
                                                             .disk = {u"desktop|/apps/g.desktop"_s},
-                                                            .entry = "[Desktop Entry]\nName=G\n"};
+                                                            .entry = "[Desktop Entry]\nName=G\n",
+                                                            .failure = NoProgram};
     QTest::newRow("desktop entry whose program is not found")
         << PlanCase{.file = u"/apps/g.desktop"_s,
                     .disk = {u"desktop|/apps/g.desktop"_s},
-                    .entry = "[Desktop Entry]\nExec=no-such-game\n"};
+                    .entry = "[Desktop Entry]\nExec=no-such-game\n",
+                    .failure = MissingProgram};
     QTest::newRow("desktop entry whose TryExec is missing")
         << PlanCase{.file = u"/apps/g.desktop"_s,
                     .disk = {u"desktop|/apps/g.desktop"_s},
-                    .entry = "[Desktop Entry]\nTryExec=no-such-game\nExec=frozen-bubble\n"};
+                    .entry = "[Desktop Entry]\nTryExec=no-such-game\nExec=frozen-bubble\n",
+                    .failure = MissingProgram};
     QTest::newRow("hidden desktop entry")
         << PlanCase{.file = u"/apps/g.desktop"_s,
                     .disk = {u"desktop|/apps/g.desktop"_s},
-                    .entry = "[Desktop Entry]\nHidden=true\nExec=frozen-bubble\n"};
+                    .entry = "[Desktop Entry]\nHidden=true\nExec=frozen-bubble\n",
+                    .failure = u"\"/apps/g.desktop\" is a hidden desktop entry: it starts "
+                               "nothing."_s};
     QTest::newRow("not a desktop entry") << PlanCase{.file = u"/apps/g.desktop"_s,
                                                      .disk = {u"desktop|/apps/g.desktop"_s},
-                                                     .entry = "Exec=frozen-bubble\n"};
+                                                     .entry = "Exec=frozen-bubble\n",
+                                                     .failure = NotAnEntry};
 }
 
 void TestLaunchPlan::planLaunch()
@@ -344,6 +424,7 @@ void TestLaunchPlan::planLaunch()
     QCOMPARE(plan.workingDirectory, c.workingDirectory);
     QCOMPARE(plan.winePrefix, c.winePrefix);
     QCOMPARE(plan.target, c.target);
+    QCOMPARE(plan.failure, c.failure);
 }
 
 void TestLaunchPlan::absoluteLaunchPath_data()

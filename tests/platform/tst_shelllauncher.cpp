@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -172,7 +173,7 @@ private Q_SLOTS:
             saved[fd] = ::dup(fd);
             ::dup2(ours.handle(), fd);
         }
-        const bool started = m_launcher->execute(request(m_recorder, u"x"_s));
+        const bool started = bool(m_launcher->execute(request(m_recorder, u"x"_s)));
         for (int fd = 0; fd < 3; ++fd) {
             ::dup2(saved[fd], fd);
             ::close(saved[fd]);
@@ -189,8 +190,34 @@ private Q_SLOTS:
         QCOMPARE(errno, ECHILD);
     }
 
-    // Relative names are found in the list's directory; an empty or missing working
-    // directory means the launcher's own.
+    // A descriptor that this program holds without close-on-exec (inherited from
+    // whoever started it) is not handed on: the game gets descriptors 0 to 2 only.
+    void startedProgramsGetOnlyTheStandardDescriptors()
+    {
+        const QByteArray heldName = QFile::encodeName(path(u"held"_s));
+        const int opened = ::open(heldName.constData(), O_RDWR | O_CREAT, 0600);
+        QVERIFY(opened >= 0);
+        constexpr int Held = 57;
+        QCOMPARE(::dup2(opened, Held), Held); // the copy is never close-on-exec
+        ::close(opened);
+        QCOMPARE(::fcntl(Held, F_GETFD) & FD_CLOEXEC, 0);
+
+        const QString list = m_records + u"/descriptors.txt"_s;
+        const bool started = bool(
+            m_launcher->execute(request(QString::fromUtf8(KELVARO_FD_LIST), u'"' + list + u'"')));
+        ::close(Held);
+        QVERIFY(started);
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(list); }, 10000));
+        QFile in(list);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(in.readAll()).split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{u"0"_s, u"1"_s, u"2"_s}));
+        in.close();
+        QVERIFY(QFile::remove(list));
+    }
+
+    // Relative names are found in the list's directory; with no working directory the
+    // program starts in its own folder, never in ours.
     void workingDirectories_data()
     {
         QTest::addColumn<QString>("file");
@@ -201,9 +228,7 @@ private Q_SLOTS:
         const QString base = m_dir.path() + u'/';
         QTest::newRow("relative names")
             << u"games/record"_s << u"work dir"_s << base << path(u"work dir"_s);
-        QTest::newRow("empty directory") << m_recorder << u""_s << base << QDir::currentPath();
-        QTest::newRow("missing directory")
-            << m_recorder << path(u"gone"_s) << base << QDir::currentPath();
+        QTest::newRow("empty directory") << m_recorder << u""_s << base << path(u"games"_s);
     }
 
     void workingDirectories()
@@ -302,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(run->facts.value(u"cwd"_s), path(u"work dir"_s));
     }
 
-    // What cannot start returns false at once and starts nothing.
+    // What cannot start returns at once, starts nothing and says why, naming the file.
     void failuresStartNothing()
     {
         const QString noExec = path(u"noexec.desktop"_s);
@@ -315,31 +340,74 @@ private Q_SLOTS:
         QVERIFY(program.open(QIODevice::WriteOnly));
         program.write("MZ");
         program.close();
-
-        QVERIFY(!m_launcher->execute(request(path(u"missing"_s), u"x"_s)));
-        // Pipes are never opened: reading one would wait for a writer.
-        for (const QString &pipe : {path(u"pipe.desktop"_s), path(u"pipe.exe"_s)}) {
+        for (const QString &pipe : {path(u"pipe.desktop"_s), path(u"pipe.exe"_s)})
             QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-            QVERIFY(!m_launcher->execute(request(pipe)));
-        }
-        QVERIFY(!m_launcher->execute(request(u""_s)));
-        QVERIFY(!m_launcher->execute(request(noExec)));
         auto edit = request(m_recorder);
         edit.verb = u"edit"_s;
-        QVERIFY(!m_launcher->execute(edit));
+        const auto quoted = [](const QString &name) { return u'"' + name + u'"'; };
 
-        // Without wine on PATH a Windows program starts nothing.
-        qputenv("PATH", QFile::encodeName(path(u"records"_s)));
-        const bool started = m_launcher->execute(request(exe));
-        qputenv("PATH", QFile::encodeName(m_bin));
-        QVERIFY(!started);
+        const struct
+        {
+            ShellLauncher::Request request;
+            QString failure;
+            QByteArray path = {}; // PATH while it is started, when not ours
+        } cases[] = {
+            {request(path(u"missing"_s), u"x"_s),
+             quoted(path(u"missing"_s)) + u" was not found."_s},
+            {request(m_recorder, u""_s, path(u"gone"_s)),
+             u"The working directory %1 of %2 was not found."_s.arg(quoted(path(u"gone"_s)),
+                                                                    quoted(m_recorder))},
+            // Pipes are never opened: reading one would wait for a writer.
+            {request(path(u"pipe.desktop"_s)),
+             quoted(path(u"pipe.desktop"_s)) + u" is not a file that can be started."_s},
+            {request(path(u"pipe.exe"_s)),
+             quoted(path(u"pipe.exe"_s)) + u" is not a file that can be started."_s},
+            {request(u""_s), u"No file or folder is named to open."_s},
+            {request(noExec), quoted(noExec) + u" names no program to start."_s},
+            {edit, quoted(m_recorder) + u" cannot be opened with the command \"edit\"."_s},
+            // Without wine, xdg-open or any browser on PATH.
+            {request(exe),
+             quoted(exe) + u" is a Windows program. Wine, which starts Windows programs "
+                           "here, is not installed."_s,
+             QFile::encodeName(m_records)},
+            {request(u"steam://rungameid/70"_s),
+             u"No program is set up to open \"steam://rungameid/70\"."_s,
+             QFile::encodeName(m_records)},
+        };
+        for (const auto &c : cases) {
+            if (!c.path.isEmpty())
+                qputenv("PATH", c.path);
+            const ShellLauncher::Result result = m_launcher->execute(c.request);
+            qputenv("PATH", QFile::encodeName(m_bin));
+            QVERIFY2(!result.started, qPrintable(c.request.file));
+            QCOMPARE(result.failure, c.failure);
+        }
 
         // Had any of them started a recorder, its record would stand beside this one.
-        QVERIFY(m_launcher->execute(request(m_recorder, u"sentinel"_s)));
-        const std::optional<Run> sentinel = waitForRun(u"record"_s);
-        QVERIFY(sentinel);
-        QCOMPARE(sentinel->arguments, QStringList{u"sentinel"_s});
+        const ShellLauncher::Result sentinel =
+            m_launcher->execute(request(m_recorder, u"sentinel"_s));
+        QVERIFY(sentinel.started);
+        QVERIFY(sentinel.failure.isEmpty());
+        const std::optional<Run> run = waitForRun(u"record"_s);
+        QVERIFY(run);
+        QCOMPARE(run->arguments, QStringList{u"sentinel"_s});
         QVERIFY(QDir(m_records).isEmpty());
+    }
+
+    // A program that the system refuses to start (here: no right to execute for the
+    // loader it names) is reported with the system's reason.
+    void refusedStartsAreReported()
+    {
+        const QString script = path(u"games/broken"_s);
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!" + QFile::encodeName(path(u"no-such-interpreter"_s)) + "\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const ShellLauncher::Result result = m_launcher->execute(request(script));
+        QVERIFY(!result.started);
+        QCOMPARE(result.failure,
+                 u"\"%1\" could not be started: %2."_s.arg(script, qt_error_string(ENOENT)));
     }
 };
 

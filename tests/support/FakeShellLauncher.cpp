@@ -2,10 +2,10 @@
 
 #include <QObject>
 
-bool FakeShellLauncher::execute(const Request &request)
+FakeShellLauncher::Result FakeShellLauncher::execute(const Request &request)
 {
     records.append({request.owner ? request.owner->objectName() : QString(), request.verb,
                     request.file, request.parameters, request.directory, request.showCommand,
                     request.baseDirectory});
-    return accept;
+    return {accept, accept ? QString() : failure};
 }

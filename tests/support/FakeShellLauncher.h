@@ -20,8 +20,9 @@ public:
     };
 
     QList<Record> records;
-    // What execute() answers.
+    // What execute() answers: started, or not with this failure.
     bool accept = true;
+    QString failure;
 
-    bool execute(const Request &request) override;
+    Result execute(const Request &request) override;
 };
