@@ -130,8 +130,10 @@ TKVMainForm::~TKVMainForm()
 {
     // The buttons, rows and menu items refer to entries of RootList, which goes first.
     m_views->releaseCatalogue();
-    // A field losing the focus while the widgets are freed accepts nothing any more.
+    // A field losing the focus or its menu closing while the widgets are freed accepts
+    // nothing any more.
     TrayParametersField->blockSignals(true);
+    TrayMenu->blockSignals(true);
 }
 
 void TKVMainForm::FormCreate()
@@ -441,7 +443,7 @@ void TKVMainForm::createPopupMenus()
     TrayMenu->addAction(TrayParametersEdit);
     connect(TrayMenu, &QMenu::aboutToShow, this, Guarded(m_prompter, [this] { TrayMenuPopup(); }));
     WatchTrayParametersField(
-        *TrayParametersField, [this] { return GameParametersEdit->text(); },
+        *TrayMenu, *TrayParametersField, [this] { return GameParametersEdit->text(); },
         [this](const QString &text) {
             RunGuarded(m_prompter, [&] { TrayParametersEditAcceptText(text); });
         });

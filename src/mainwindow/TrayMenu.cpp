@@ -60,12 +60,16 @@ void fillItems(QMenu &parent, TGameList &list, const TrayStartFunction &start, b
     }
 }
 
-// Gives the field the text in force back on Esc.
+// Esc gives the field the text in force back; Enter accepts the text and closes the
+// menu. The key is the field's alone: the menu would otherwise take an Enter that the
+// field passed on and highlight its first item (a second Enter starting that game).
 class TrayFieldWatcher : public QObject
 {
 public:
-    TrayFieldWatcher(QLineEdit &field, std::function<QString()> current)
-        : QObject(&field), m_field(field), m_current(std::move(current))
+    TrayFieldWatcher(QMenu &menu, QLineEdit &field, std::function<QString()> current,
+                     std::function<void(const QString &)> accept)
+        : QObject(&field), m_menu(menu), m_field(field), m_current(std::move(current)),
+          m_accept(std::move(accept))
     {
         field.installEventFilter(this);
     }
@@ -73,30 +77,47 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_current) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape && m_current) {
             // The menu still closes; the text it accepts on the way is the old one.
             m_field.setText(m_current());
+            return false;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            acceptText();
+            m_menu.hide();
+            return true;
         }
         return false;
     }
 
+public:
+    void acceptText()
+    {
+        if (m_accept)
+            m_accept(m_field.text());
+    }
+
 private:
+    QMenu &m_menu;
     QLineEdit &m_field;
     std::function<QString()> m_current;
+    std::function<void(const QString &)> m_accept;
 };
 
 } // namespace
 
-void WatchTrayParametersField(QLineEdit &field, std::function<QString()> current,
+void WatchTrayParametersField(QMenu &menu, QLineEdit &field, std::function<QString()> current,
                               std::function<void(const QString &)> accept)
 {
-    new TrayFieldWatcher(field, std::move(current));
-    QObject::connect(&field, &QLineEdit::editingFinished, &field,
-                     [&field, accept = std::move(accept)] {
-                         if (accept)
-                             accept(field.text());
-                     });
+    auto *watcher = new TrayFieldWatcher(menu, field, std::move(current), std::move(accept));
+    QObject::connect(&field, &QLineEdit::editingFinished, watcher,
+                     [watcher] { watcher->acceptText(); });
+    // A menu hides before it triggers the item that was clicked, so a game clicked
+    // after typing starts with the typed text, as after Enter.
+    QObject::connect(&menu, &QMenu::aboutToHide, watcher, [watcher] { watcher->acceptText(); });
 }
 
 QString TrayCaption(const QString &name)

@@ -38,10 +38,11 @@ void FreeTrayCatalogueItems(QMenu &menu, int fixedItems = TrayFixedItemCount);
 // The caption of a menu item that shows `name` as it stands.
 QString TrayCaption(const QString &name);
 
-// The parameters field of the notification-area menu accepts its text when the user
-// presses Enter (on which the menu closes) or leaves the field in any other way (the
-// menu closing, another item taking the focus): `accept` is called with the text. Esc
-// gives the field back the text that `current` tells (the text in force), so what was
-// typed is dropped.
-void WatchTrayParametersField(QLineEdit &field, std::function<QString()> current,
+// The parameters field of the notification-area menu `menu` accepts its text when the
+// user presses Enter (which closes the menu and does nothing else), when the menu
+// closes in any way (before the item clicked in it is carried out, so that a game
+// clicked after typing starts with the typed text) and when the field loses the focus:
+// `accept` is called with the text. Esc gives the field back the text that `current`
+// tells (the text in force), so what was typed is dropped.
+void WatchTrayParametersField(QMenu &menu, QLineEdit &field, std::function<QString()> current,
                               std::function<void(const QString &)> accept);

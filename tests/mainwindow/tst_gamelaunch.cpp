@@ -118,6 +118,8 @@ private Q_SLOTS:
     void nothingSelectedStartsNothing();
     void startFromTheMenuWhileHidden();
     void menuParametersField();
+    void menuFieldTextGoesWithTheGameClicked();
+    void enterInTheMenuFieldOnlyAcceptsTheText();
     void openGameDirectory();
     void failedStartsAreShown();
     void gameInfo();
@@ -317,6 +319,71 @@ void TestGameLaunch::menuParametersField()
     QVERIFY(h.select(0, 1)); // Zork
     h.form.StartButtonClick();
     QCOMPARE(h.launcher.records.last().parameters, std::optional<QString>(u"-a -left"_s));
+}
+
+// Typed into the menu's field, then a game clicked (the window hidden, as when Kelvaro
+// lives in the notification area): the game starts with the typed text, which is the
+// window's text from then on, and the field shows it when the menu opens again. The
+// same for a game of a submenu.
+void TestGameLaunch::menuFieldTextGoesWithTheGameClicked()
+{
+    Harness h;
+    QVERIFY(h.readCatalogue());
+    QVERIFY(!h.form.isVisible());
+    QMenu *menu = h.form.TrayMenu;
+    QLineEdit *field = h.form.TrayParametersField;
+
+    QVERIFY(h.openTrayMenu());
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, u"-x"_s);
+    QAction *zork = menu->actions().at(2);
+    QCOMPARE(zork->text(), u"Zork"_s);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(zork).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(describe(h.launcher.records),
+             QStringList{describe(start(u"zork.exe"_s, u"-a -x"_s, u""_s, h.programDir()))});
+    QCOMPARE(h.form.GameParametersEdit->text(), u"-x"_s);
+
+    QVERIFY(h.openTrayMenu());
+    QCOMPARE(field->text(), u"-x"_s);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, u" -y"_s);
+    QMenu *shooters = menu->actions().at(1)->menu();
+    QVERIFY(shooters);
+    menu->setActiveAction(shooters->menuAction());
+    QTRY_VERIFY(shooters->isVisible());
+    QAction *doom = shooters->actions().at(0);
+    QTest::mouseClick(shooters, Qt::LeftButton, {}, shooters->actionGeometry(doom).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(h.launcher.records.size(), 2);
+    QCOMPARE(h.launcher.records.last().file, u"doom/doom.exe"_s);
+    QCOMPARE(h.launcher.records.last().parameters, std::optional<QString>(u"-warp 1 -x -y"_s));
+    QVERIFY(h.prompter.records.isEmpty());
+}
+
+// Enter in the menu's field accepts the text and closes the menu, whatever item was
+// under the mouse: no item is highlighted for a second Enter to start.
+void TestGameLaunch::enterInTheMenuFieldOnlyAcceptsTheText()
+{
+    Harness h;
+    QVERIFY(h.readCatalogue());
+    QMenu *menu = h.form.TrayMenu;
+    QLineEdit *field = h.form.TrayParametersField;
+
+    QVERIFY(h.openTrayMenu());
+    QTest::mouseClick(field, Qt::LeftButton);
+    // The mouse has left the menu: no item is the menu's current one.
+    menu->setActiveAction(nullptr);
+    QTest::keyClicks(field, u"-fast"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(h.form.GameParametersEdit->text(), u"-fast"_s);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(menu->activeAction(), nullptr);
+    // A second Enter finds no menu to act on.
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter);
+    QVERIFY(h.launcher.records.isEmpty());
+    QVERIFY(!menu->isVisible());
 }
 
 // "Open Game Directory" opens the working directory: no parameters and no directory at
