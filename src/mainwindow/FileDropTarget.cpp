@@ -40,36 +40,45 @@ FileDropTarget::FileDropTarget(QWidget *widget) : QObject(widget)
     widget->installEventFilter(this);
 }
 
+bool AnswerFileDrag(QDragMoveEvent &drag)
+{
+    const Qt::DropAction action = FileDropAction(drag.possibleActions());
+    if (action == Qt::IgnoreAction || !DraggedLocalFiles(drag.mimeData())) {
+        drag.ignore();
+        return false;
+    }
+    drag.setDropAction(action);
+    drag.accept();
+    return true;
+}
+
+std::optional<QStringList> TakeFileDrop(QDropEvent &drop)
+{
+    const Qt::DropAction action = FileDropAction(drop.possibleActions());
+    std::optional<QStringList> files = DraggedLocalFiles(drop.mimeData());
+    if (action == Qt::IgnoreAction || !files) {
+        drop.ignore();
+        return std::nullopt;
+    }
+    drop.setDropAction(action);
+    drop.accept();
+    return files;
+}
+
 bool FileDropTarget::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        const Qt::DropAction action = FileDropAction(drag->possibleActions());
-        if (action != Qt::IgnoreAction && DraggedLocalFiles(drag->mimeData())) {
-            drag->setDropAction(action);
-            drag->accept();
-        } else {
-            drag->ignore();
+    case QEvent::DragMove:
+        AnswerFileDrag(*static_cast<QDragMoveEvent *>(event));
+        return true;
+    case QEvent::Drop:
+        if (std::optional<QStringList> files = TakeFileDrop(*static_cast<QDropEvent *>(event))) {
+            QMetaObject::invokeMethod(
+                this, [this, files = std::move(*files)] { Q_EMIT filesDropped(files); },
+                Qt::QueuedConnection);
         }
         return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        const Qt::DropAction action = FileDropAction(drop->possibleActions());
-        std::optional<QStringList> files = DraggedLocalFiles(drop->mimeData());
-        if (action == Qt::IgnoreAction || !files) {
-            drop->ignore();
-            return true;
-        }
-        drop->setDropAction(action);
-        drop->accept();
-        QMetaObject::invokeMethod(
-            this, [this, files = std::move(*files)] { Q_EMIT filesDropped(files); },
-            Qt::QueuedConnection);
-        return true;
-    }
     default:
         return QObject::eventFilter(watched, event);
     }

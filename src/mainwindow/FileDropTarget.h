@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QDragMoveEvent;
+class QDropEvent;
 class QMimeData;
 class QWidget;
 
@@ -18,6 +20,15 @@ std::optional<QStringList> DraggedLocalFiles(const QMimeData *data);
 // that; never as a move, after which the source would delete what was dropped.
 // Qt::IgnoreAction when the source offers neither.
 Qt::DropAction FileDropAction(Qt::DropActions possible);
+
+// Answers a drag entering or moving over a target of local files: accepted with
+// FileDropAction when it carries only local files, refused otherwise. True when
+// accepted.
+bool AnswerFileDrag(QDragMoveEvent &drag);
+
+// Answers a drop on a target of local files: its files when it carries only local files
+// (the drop accepted with FileDropAction), nullopt when it is refused.
+std::optional<QStringList> TakeFileDrop(QDropEvent &drop);
 
 // Makes a widget take drops of local files: a drag that carries only local files is
 // accepted while it moves over the widget or its children, any other drag is refused

@@ -11,6 +11,7 @@
 #include "mainwindow/GameListModel.h"
 #include "mainwindow/GameListView.h"
 #include "mainwindow/NotificationIcon.h"
+#include "mainwindow/ParametersFieldDrop.h"
 #include "mainwindow/SkinMenu.h"
 #include "mainwindow/SystemMenu.h"
 #include "mainwindow/TrayMenu.h"
@@ -294,6 +295,7 @@ void TKVMainForm::createMainPanel()
     GameParametersEdit = new QLineEdit(MainPanel);
     GameParametersEdit->setObjectName(u"GameParametersEdit"_s);
     GameParametersEdit->setPlaceholderText(u"Enter Parameters"_s);
+    AcceptPathDrops(*GameParametersEdit);
     layout->addWidget(GameParametersEdit);
     layout->addSpacing(4);
 
@@ -437,6 +439,7 @@ void TKVMainForm::createPopupMenus()
     TrayParametersField = new QLineEdit(TrayMenu);
     TrayParametersField->setObjectName(u"TrayParametersField"_s);
     TrayParametersField->setPlaceholderText(u"Enter Parameters"_s);
+    AcceptPathDrops(*TrayParametersField);
     TrayParametersEdit = new QWidgetAction(TrayMenu);
     TrayParametersEdit->setObjectName(u"TrayParametersEdit"_s);
     TrayParametersEdit->setDefaultWidget(TrayParametersField);
