@@ -1,21 +1,26 @@
 #include "mainwindow/NotificationIcon.h"
 
+#include "mainwindow/StatusNotifierHost.h"
+
 #include <QCursor>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 
-TNotificationIcon::TNotificationIcon(std::function<bool()> available, QObject *parent)
+TNotificationIcon::TNotificationIcon(std::function<bool()> available, QObject *parent,
+                                     std::optional<bool> statusNotifierHost)
     : QObject(parent),
       m_available(available ? std::move(available) : &QSystemTrayIcon::isSystemTrayAvailable),
+      m_activationRestores(statusNotifierHost ? *statusNotifierHost : StatusNotifierHostInUse()),
       m_icon(new QSystemTrayIcon(this)), m_watch(new QTimer(this))
 {
     setObjectName(u"TrayIcon"_s);
     m_icon->setToolTip(u"Kelvaro"_s);
     connect(m_icon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick)
+                if (reason == QSystemTrayIcon::DoubleClick ||
+                    (reason == QSystemTrayIcon::Trigger && m_activationRestores))
                     Q_EMIT restoreRequested();
                 else if (reason == QSystemTrayIcon::Context)
                     Q_EMIT menuRequested(QCursor::pos());

@@ -5,6 +5,7 @@
 #include <QPoint>
 
 #include <functional>
+#include <optional>
 
 class QSystemTrayIcon;
 class QTimer;
@@ -15,6 +16,8 @@ class QTimer;
 //   - a left double click: restoreRequested (the window's TrayRestoreClick);
 //   - the right button: menuRequested at the cursor (the window pops up TrayMenu);
 //   - a single left click, the middle button: nothing.
+// A status-notifier host (StatusNotifierHost.h) reports no double click: its primary
+// activation (a single click there) is the one that restores.
 // The icon is shown or not as last asked (add/remove), whatever the desktop made of
 // it. When the desktop's notification area is gone and comes back (its host
 // restarted, or it was not there yet when the icon was added), a shown icon is added
@@ -25,7 +28,10 @@ class TNotificationIcon : public QObject
 
 public:
     // `available` tells whether the desktop has a notification area; empty: ask Qt.
-    explicit TNotificationIcon(std::function<bool()> available = {}, QObject *parent = nullptr);
+    // `statusNotifierHost` tells whether the icon is a status-notifier item; none: ask
+    // the session bus as Qt does (StatusNotifierHostInUse).
+    explicit TNotificationIcon(std::function<bool()> available = {}, QObject *parent = nullptr,
+                               std::optional<bool> statusNotifierHost = std::nullopt);
     ~TNotificationIcon() override;
 
     // AddTrayIcon and RemoveTrayIcon: the icon follows the request.
@@ -39,6 +45,8 @@ public:
     QString toolTip() const;
 
     bool notificationAreaAvailable() const;
+    // The primary activation restores (the icon is a status-notifier item).
+    bool activationRestores() const { return m_activationRestores; }
 
     // The icon itself, for tests and for the look of the desktop.
     QSystemTrayIcon *systemTrayIcon() const { return m_icon; }
@@ -54,6 +62,8 @@ private:
     void watchForNotificationArea();
 
     std::function<bool()> m_available;
+    // Asked before the QSystemTrayIcon is made, when Qt takes the same decision.
+    bool m_activationRestores;
     QSystemTrayIcon *m_icon;
     QTimer *m_watch;
     bool m_shown = false;

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +169,8 @@ private Q_SLOTS:
     void trayPicture();
     void aTrayKeepsTheIconAndDropsTheTaskbarButton();
     void iconMouse();
+    void iconOfAStatusNotifierHost_data();
+    void iconOfAStatusNotifierHost();
     void windowManagerMinimise_data();
     void windowManagerMinimise();
     void minimiseWithModalDialogIsSwallowed();
@@ -675,6 +678,39 @@ void TestMainSettings::iconMouse()
     QVERIFY(form.isVisible());
     QVERIFY(!icon->isVisible());
     QVERIFY(!form.TrayRestore->isVisible());
+}
+
+// What the icon makes of Qt's reports, in an X11 system tray and as a status-notifier
+// item, whose host reports its primary click as a trigger and never a double click.
+void TestMainSettings::iconOfAStatusNotifierHost_data()
+{
+    QTest::addColumn<bool>("statusNotifier");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("restores");
+    QTest::addColumn<bool>("menu");
+    using R = QSystemTrayIcon;
+    QTest::newRow("tray: single click") << false << int(R::Trigger) << false << false;
+    QTest::newRow("tray: double click") << false << int(R::DoubleClick) << true << false;
+    QTest::newRow("notifier: primary activation") << true << int(R::Trigger) << true << false;
+    QTest::newRow("notifier: double click") << true << int(R::DoubleClick) << true << false;
+    QTest::newRow("notifier: secondary activation")
+        << true << int(R::MiddleClick) << false << false;
+    QTest::newRow("notifier: context menu") << true << int(R::Context) << false << true;
+}
+
+void TestMainSettings::iconOfAStatusNotifierHost()
+{
+    QFETCH(bool, statusNotifier);
+    QFETCH(int, reason);
+    QFETCH(bool, restores);
+    QFETCH(bool, menu);
+    TNotificationIcon icon([] { return true; }, nullptr, statusNotifier);
+    QCOMPARE(icon.activationRestores(), statusNotifier);
+    QSignalSpy restore(&icon, &TNotificationIcon::restoreRequested);
+    QSignalSpy popup(&icon, &TNotificationIcon::menuRequested);
+    Q_EMIT icon.systemTrayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
+    QCOMPARE(restore.size(), restores ? 1 : 0);
+    QCOMPARE(popup.size(), menu ? 1 : 0);
 }
 
 void TestMainSettings::windowManagerMinimise_data()
