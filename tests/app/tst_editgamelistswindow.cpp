@@ -148,6 +148,24 @@ void TestEditGamelistsWindow::openedModallyByCtrlEAndTheTrayMenu()
     p.edit().CancelButton->click();
 }
 
+namespace {
+// Whether the widget was minimised after each state change it was told of.
+class WindowStateChanges : public QObject
+{
+public:
+    explicit WindowStateChanges(QWidget &widget) { widget.installEventFilter(this); }
+    QList<bool> minimised;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            minimised.append(static_cast<QWidget *>(watched)->isMinimized());
+        return false;
+    }
+};
+} // namespace
+
 void TestEditGamelistsWindow::mainWindowIsNotMinimisedWhileOpen()
 {
     Program p;
@@ -155,8 +173,12 @@ void TestEditGamelistsWindow::mainWindowIsNotMinimisedWhileOpen()
     p.main().MenuEditIni->trigger();
     QVERIFY(p.edit().isVisible());
 
-    // The window manager's minimise and "&Minimize to Notification Area" alike.
+    // The window manager's minimise and "&Minimize to Notification Area" alike. The
+    // window system reports the minimise later; wait until it has been seen and undone,
+    // however slowly the events come.
+    WindowStateChanges changes(p.main());
     p.main().windowHandle()->setWindowStates(Qt::WindowMinimized);
+    QTRY_VERIFY(changes.minimised.contains(true));
     QTRY_VERIFY(!p.main().isMinimized());
     p.main().MenuMintotray->trigger();
     QTest::qWait(20);
@@ -167,8 +189,7 @@ void TestEditGamelistsWindow::mainWindowIsNotMinimisedWhileOpen()
     // Closed, minimising works again.
     p.edit().CancelButton->click();
     p.main().windowHandle()->setWindowStates(Qt::WindowMinimized);
-    QTest::qWait(20);
-    QVERIFY(p.main().isMinimized() || !p.main().isVisible());
+    QTRY_VERIFY(p.main().isMinimized() || !p.main().isVisible());
 }
 
 void TestEditGamelistsWindow::applyRebuildsEveryView()
