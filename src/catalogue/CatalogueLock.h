@@ -20,6 +20,9 @@ public:
 
     // How long a save waits for another one to end.
     static constexpr int DefaultWaitMs = 30000;
+    // A lock file that names no owner (its maker was killed before writing it) is
+    // taken over once it is this old.
+    static constexpr int UnreadableLockGraceMs = 2000;
 
     // Takes the lock of the catalogue whose root list is `rootListFile`, waiting up to
     // `waitMs`. A lock left by a program that has ended is taken over.

@@ -9,6 +9,7 @@
 #include "support/IconFixtures.h"
 #include "support/TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -406,9 +407,8 @@ void TestCatalogueIO::readStopsAtTheTotalBounds_data()
     QTest::addColumn<qint64>("listText");
     QTest::addColumn<QString>("cause"); // empty: read as a whole
     QTest::newRow("within both bounds") << qint64(100000) << qint64(100000000) << QString();
-    QTest::newRow("too many entries")
-        << qint64(1000) << qint64(100000000)
-        << u"The games lists hold more than 1000 entries in all"_s;
+    QTest::newRow("too many entries") << qint64(1000) << qint64(100000000)
+                                      << u"The games lists hold more than 1000 entries in all"_s;
     QTest::newRow("too much list text")
         << qint64(100000) << qint64(200000)
         << u"The games lists hold more than 200000 bytes of text in all"_s;
@@ -655,7 +655,8 @@ void TestCatalogueIO::startCompletesOrUndoesAKilledSave_data()
 {
     QTest::addColumn<int>("cut"); // bytes cut off the journal's end
     QTest::addColumn<QString>("expected");
-    QTest::newRow("committed, killed before any rename") << 0 << u"Zork, Cat[Doom II], New[Quake]"_s;
+    QTest::newRow("committed, killed before any rename")
+        << 0 << u"Zork, Cat[Doom II], New[Quake]"_s;
     QTest::newRow("journal cut off: never committed") << 1 << u"Abe, Cat[Doom]"_s;
     QTest::newRow("journal half written") << 200 << u"Abe, Cat[Doom]"_s;
 }
@@ -680,10 +681,9 @@ void TestCatalogueIO::startCompletesOrUndoesAKilledSave()
                                        categorySection(u"New"_s, u"New.ini"_s)));
     QVERIFY(writeListFile(catNew, gameSection(u"Doom II"_s)));
     QVERIFY(writeListFile(newNew, gameSection(u"Quake"_s)));
-    const QByteArray journal =
-        CommitJournal::format({{newNew, dir.filePath(u"New.ini"_s)},
-                               {catNew, dir.filePath(u"Cat.ini"_s)},
-                               {rootNew, host.root.FileName}});
+    const QByteArray journal = CommitJournal::format({{newNew, dir.filePath(u"New.ini"_s)},
+                                                      {catNew, dir.filePath(u"Cat.ini"_s)},
+                                                      {rootNew, host.root.FileName}});
     QVERIFY(writeFile(host.root.FileName + u".journal"_s, journal.first(journal.size() - cut)));
 
     // Completing a committed save takes only the catalogue's lock; the temporaries that
@@ -716,8 +716,8 @@ void TestCatalogueIO::unavailableLockIsToldOnce()
     QCOMPARE(host.fakePrompter.records.size(), 1);
     QCOMPARE(host.fakePrompter.records.first().caption, u"Warning"_s);
     QCOMPARE(host.fakePrompter.records.first().owner, u"KVMainForm"_s);
-    QVERIFY(host.fakePrompter.records.first().text.startsWith(
-        u"Cannot create the lock file "_s + lockFile + u"\n\r"_s));
+    QVERIFY(host.fakePrompter.records.first().text.startsWith(u"Cannot create the lock file "_s +
+                                                              lockFile + u"\n\r"_s));
     // A save goes on without the lock (and fails here for its own reason), untold.
     QVERIFY(!InsertEntryAndSave(host, host.root, game(u"Zork"_s), 0));
     QCOMPARE(host.fakePrompter.records.size(), 2);
@@ -742,6 +742,19 @@ void TestCatalogueIO::catalogueLockIsHeldOnlyWhileSaving()
         QCOMPARE(other.fileName(), lockFile);
         QCOMPARE(CatalogueLock(host.root.FileName, 50).state(), CatalogueLock::State::Busy);
     }
+    QVERIFY(!QFile::exists(lockFile));
+
+    // A lock file that names no owner: its maker was killed before it wrote its name.
+    // Taken over once it is older than a moment, not while it may still be written.
+    QVERIFY(writeFile(lockFile, QByteArray()));
+    QCOMPARE(CatalogueLock(host.root.FileName, 0).state(), CatalogueLock::State::Busy);
+    {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime));
+    }
+    QVERIFY(CatalogueLock(host.root.FileName, 0).isLocked());
     QVERIFY(!QFile::exists(lockFile));
 
     // A save while the other program holds the lock waits until it lets go.
