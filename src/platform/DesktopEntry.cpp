@@ -182,8 +182,10 @@ DesktopEntry ParseDesktopEntry(QByteArrayView data, const QString &locale)
         bool found = false;
     };
     QString hidden;
+    QString noDisplay;
     QString terminal;
-    std::array<Plain, 8> plain{{
+    QString categories;
+    std::array<Plain, 10> plain{{
         {u"Type", &entry.type},
         {u"Exec", &entry.exec},
         {u"TryExec", &entry.tryExec},
@@ -192,6 +194,8 @@ DesktopEntry ParseDesktopEntry(QByteArrayView data, const QString &locale)
         {u"URL", &entry.url},
         {u"Hidden", &hidden},
         {u"Terminal", &terminal},
+        {u"NoDisplay", &noDisplay},
+        {u"Categories", &categories},
     }};
 
     bool inGroup = false;
@@ -240,7 +244,11 @@ DesktopEntry ParseDesktopEntry(QByteArrayView data, const QString &locale)
     entry.name = name.best();
     entry.comment = comment.best();
     entry.hidden = isTrue(hidden);
+    entry.noDisplay = isTrue(noDisplay);
     entry.terminal = isTrue(terminal);
+    // A list of strings: "Game;ActionGame;", the last separator optional.
+    for (const QStringView category : QStringView(categories).tokenize(u';', Qt::SkipEmptyParts))
+        entry.categories.append(category.trimmed().toString());
     return entry;
 }
 

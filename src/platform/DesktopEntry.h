@@ -20,10 +20,12 @@ struct DesktopEntry
     QString comment;    // likewise
     QString exec;       // string escapes undone; its quoting and field codes are kept
     QString tryExec;
-    QString path; // the working directory of the program
-    QString icon; // an absolute file name or the name of a theme icon
-    QString url;  // the address of a Type=Link entry
+    QString path;           // the working directory of the program
+    QString icon;           // an absolute file name or the name of a theme icon
+    QString url;            // the address of a Type=Link entry
+    QStringList categories; // the Categories list ("Game", "ActionGame", ...)
     bool hidden = false;
+    bool noDisplay = false; // exists, but is not shown in menus
     bool terminal = false;
 };
 

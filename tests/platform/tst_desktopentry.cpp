@@ -36,6 +36,7 @@ void TestDesktopEntry::parsesTheEntryGroup()
                             "Icon=frozen-bubble\r\n"
                             "  Terminal=true  \r\n"
                             "Hidden=false\r\n"
+                            "Categories=Game; ArcadeGame ;;\r\n"
                             "\r\n"
                             "[Desktop Action Window]\r\n"
                             "Name=Windowed\r\n"
@@ -53,13 +54,18 @@ void TestDesktopEntry::parsesTheEntryGroup()
     QCOMPARE(entry.icon, u"frozen-bubble"_s);
     QVERIFY(entry.terminal);
     QVERIFY(!entry.hidden);
+    QVERIFY(!entry.noDisplay);
+    QCOMPARE(entry.categories, QStringList({u"Game"_s, u"ArcadeGame"_s}));
     QVERIFY(entry.url.isEmpty());
 
     const DesktopEntry link =
-        ParseDesktopEntry("[Desktop Entry]\nType=Link\nURL=steam://rungameid/70\nHidden=true\n");
+        ParseDesktopEntry("[Desktop Entry]\nType=Link\nURL=steam://rungameid/70\nHidden=true\n"
+                          "NoDisplay=true\n");
     QCOMPARE(link.type, u"Link"_s);
     QCOMPARE(link.url, u"steam://rungameid/70"_s);
     QVERIFY(link.hidden);
+    QVERIFY(link.noDisplay);
+    QVERIFY(link.categories.isEmpty());
 }
 
 void TestDesktopEntry::localizedKeys_data()
