@@ -31,6 +31,13 @@ CommandLine ParseCommandLine(const QStringList &arguments)
             result.help = true;
         else if (argument == u"--version"_s)
             result.version = true;
+        else if (argument == u"--import-installed"_s) {
+            result.importInstalled = true;
+            result.importSources.clear();
+        } else if (argument.startsWith(u"--import-installed="_s)) {
+            result.importInstalled = true;
+            result.importSources = argument.sliced(19).split(u',', Qt::SkipEmptyParts);
+        }
     }
     return result;
 }
@@ -38,11 +45,15 @@ CommandLine ParseCommandLine(const QStringList &arguments)
 QString CommandLineUsage()
 {
     return u"Usage: kelvaro [/minimized | /tray | /noa]\n"
+           u"       kelvaro --import-installed[=SOURCE,...]\n"
            u"\n"
            u"Starts Kelvaro, the game launcher. Only one Kelvaro runs at a time.\n"
            u"\n"
            u"  /minimized   start with the main window minimised\n"
            u"  /tray, /noa  start in the notification area\n"
+           u"  --import-installed[=SOURCE,...]\n"
+           u"               add the games that steam, lutris, heroic, desktop (entries)\n"
+           u"               and wine (prefixes) installed, one category each, and end\n"
            u"  --help       show this help and end\n"
            u"  --version    show the version and end\n"_s;
 }

@@ -14,6 +14,10 @@ struct CommandLine
     // "--help" or "-h": print the usage and end. "--version": print the version and end.
     bool help = false;
     bool version = false;
+    // "--import-installed" or "--import-installed=steam,lutris": import the installed
+    // games without a window; the words name the sources (none: every source).
+    bool importInstalled = false;
+    QStringList importSources;
 };
 
 // Reads the arguments (without the program's own name). Every argument is compared

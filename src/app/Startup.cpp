@@ -1,9 +1,12 @@
 #include "app/Startup.h"
 
 #include "app/CommandLine.h"
+#include "app/ImportCommand.h"
 #include "app/KVAppUnit.h"
 #include "app/TerminationSignals.h"
 #include "catalogue/CatalogueIO.h"
+#include "catalogue/GameClasses.h"
+#include "dialogs/KVImportUnit.h"
 #include "editors/KVAddUnit.h"
 #include "editors/KVEditUnit.h"
 #include "mainwindow/CatalogueViews.h"
@@ -94,6 +97,34 @@ TKVEditForm::Services EditGamelistsServices(TKVMainForm &mainForm)
     const TKVAddForm::Services add = AddEntryServices(mainForm);
     services.listColor = add.listColor;
     services.listTextColor = add.listTextColor;
+    return services;
+}
+
+TKVImportForm::Services ImportServices(TKVMainForm &mainForm)
+{
+    TKVImportForm::Services services;
+    services.catalogue = &mainForm;
+    services.readGameLists = [&mainForm] { mainForm.readGameLists(); };
+    // The bar has a button per category of the root list, after the "Default" button
+    // of the root's own games when it has any; a deeper category is shown through the
+    // category of the root that holds it.
+    services.showCategory = [&mainForm](const QList<int> &path) {
+        const TRootList &root = mainForm.rootList();
+        int button = 0;
+        if (!path.isEmpty() && path.first() < root.Count()) {
+            int categories = 0;
+            int before = 0;
+            for (int i = 0; i < root.Count(); ++i) {
+                if (dynamic_cast<const TGameList *>(root.Items(i))) {
+                    ++categories;
+                    if (i < path.first())
+                        ++before;
+                }
+            }
+            button = before + (categories == root.Count() ? 0 : 1);
+        }
+        mainForm.catalogueViews().reshow(button, -1);
+    };
     return services;
 }
 
@@ -226,6 +257,9 @@ void KelvaroProgram::start()
     m_mainForm->setDialogs(m_addForm.get(), m_aboutForm.get(), m_settingsForm.get(),
                            m_editForm.get());
     created(*m_editForm);
+    m_importForm = std::make_unique<TKVImportForm>(m_prompter, ImportServices(*m_mainForm));
+    m_mainForm->setImportForm(m_importForm.get());
+    created(*m_importForm);
 
     // The creation of the last window ends the start-up: the first read of the
     // catalogue, then the window as the start mode asks. When the read fails, the
@@ -247,6 +281,8 @@ int RunKelvaro(int argc, char *argv[])
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (commandLine.importInstalled)
+        return RunImportInstalled(argc, argv, commandLine.importSources);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Kelvaro"_s);

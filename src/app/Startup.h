@@ -16,6 +16,7 @@ class TKVAboutForm;
 class TKVAddForm;
 class TKVAppForm;
 class TKVEditForm;
+class TKVImportForm;
 class TKVMainForm;
 class TKVSettingsForm;
 
@@ -75,7 +76,7 @@ struct StartupOptions
     std::function<void(int)> exitApplication;
 };
 
-// The six windows of Kelvaro, created once in their fixed order and kept until the
+// The seven windows of Kelvaro, created once in their fixed order and kept until the
 // program ends.
 class KelvaroProgram
 {
@@ -85,9 +86,9 @@ public:
     KelvaroProgram(const KelvaroProgram &) = delete;
     KelvaroProgram &operator=(const KelvaroProgram &) = delete;
 
-    // Creates the application form, the main window, the Add Entry, About, Settings
-    // and Edit Gamelists dialogs; the last creation ends with the first read of the
-    // catalogue and the start mode.
+    // Creates the application form, the main window, the Add Entry, About, Settings,
+    // Edit Gamelists and Import Installed Games dialogs; the last creation ends with
+    // the first read of the catalogue and the start mode.
     void start();
 
     // The catalogue could not be read: the run ends (exit code 1) as soon as the
@@ -100,6 +101,7 @@ public:
     TKVAboutForm *aboutForm() const { return m_aboutForm.get(); }
     TKVSettingsForm *settingsForm() const { return m_settingsForm.get(); }
     TKVEditForm *editForm() const { return m_editForm.get(); }
+    TKVImportForm *importForm() const { return m_importForm.get(); }
 
 private:
     void exitApplication(int code);
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<TKVAboutForm> m_aboutForm;
     std::unique_ptr<TKVSettingsForm> m_settingsForm;
     std::unique_ptr<TKVEditForm> m_editForm;
+    std::unique_ptr<TKVImportForm> m_importForm;
 };
 
 // The program: command line, single-instance check, the windows, the event loop.

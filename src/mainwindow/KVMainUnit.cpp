@@ -2,6 +2,7 @@
 
 #include "catalogue/GameClasses.h"
 #include "editors/KVAddUnit.h"
+#include "dialogs/KVImportUnit.h"
 #include "editors/KVEditUnit.h"
 #include "mainwindow/CatalogueViews.h"
 #include "mainwindow/CategoryBar.h"
@@ -212,6 +213,9 @@ void TKVMainForm::createMenus()
     MenuList->setObjectName(u"MenuList"_s);
     MenuAddGame = addCommand(MenuList, u"MenuAddGame"_s, u"&Add Entry"_s, pic(P::AddEntry),
                              QKeySequence(Qt::CTRL | Qt::Key_A), &TKVMainForm::MenuAddGameClick);
+    MenuImportInstalled = addCommand(
+        MenuList, u"MenuImportInstalled"_s, u"&Import Installed Games..."_s, pic(P::AddEntry),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), &TKVMainForm::MenuImportInstalledClick);
     MenuEditIni = addCommand(MenuList, u"MenuEditIni"_s, u"&Edit Gamelists"_s, pic(P::EditLists),
                              QKeySequence(Qt::CTRL | Qt::Key_E), &TKVMainForm::MenuEditIniClick);
     MenuList->addSeparator();
@@ -730,6 +734,17 @@ void TKVMainForm::MenuAddGameClick()
 void TKVMainForm::MenuSettingsClick()
 {
     showModeless(m_settingsForm);
+}
+
+void TKVMainForm::MenuImportInstalledClick()
+{
+    if (m_importForm)
+        m_runModal(*m_importForm);
+}
+
+void TKVMainForm::setImportForm(TKVImportForm *importForm)
+{
+    m_importForm = importForm;
 }
 
 void TKVMainForm::MenuEditIniClick()

@@ -40,6 +40,7 @@ class TGameListView;
 class TKVAboutForm;
 class TKVAddForm;
 class TKVEditForm;
+class TKVImportForm;
 class TKVSettingsForm;
 class TNotificationIcon;
 class TSkinSwitcher;
@@ -85,6 +86,8 @@ public:
     // How a modal window is opened: by default it runs until it is closed. Tests hand
     // in their own.
     void setModalRunner(std::function<void(QDialog &)> runModal);
+    // The Import Installed Games dialog; its command does nothing until set.
+    void setImportForm(TKVImportForm *importForm);
     // Where the quit commands go: the application form, which runs QuitTasks and ends
     // the application. Until set, they do nothing.
     void setQuitRequest(std::function<void()> requestQuit);
@@ -128,6 +131,7 @@ public:
     void MenuOpenDirClick();
     void MenuQuitClick();
     void MenuAddGameClick();
+    void MenuImportInstalledClick();
     void MenuEditIniClick();
     void MenuRemoveSelGameClick();
     void MenuSortClick();
@@ -210,6 +214,7 @@ public:
     QAction *MenuQuit = nullptr;
     QMenu *MenuList = nullptr;
     QAction *MenuAddGame = nullptr;
+    QAction *MenuImportInstalled = nullptr;
     QAction *MenuEditIni = nullptr;
     QAction *MenuRemoveSelGame = nullptr;
     QAction *MenuSort = nullptr;
@@ -292,6 +297,7 @@ private:
     TKVAboutForm *m_aboutForm = nullptr;
     TKVSettingsForm *m_settingsForm = nullptr;
     TKVEditForm *m_editForm = nullptr;
+    TKVImportForm *m_importForm = nullptr;
     std::function<void()> m_requestQuit;
     std::function<void(QDialog &)> m_runModal;
     std::function<void()> m_terminate;

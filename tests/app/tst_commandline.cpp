@@ -14,6 +14,8 @@ private Q_SLOTS:
     void startMode();
     void informationRequests_data();
     void informationRequests();
+    void importInstalled_data();
+    void importInstalled();
     void usageNamesEverySwitch();
 };
 
@@ -80,11 +82,38 @@ void TestCommandLine::informationRequests()
     QCOMPARE(commandLine.version, version);
 }
 
+void TestCommandLine::importInstalled_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<QStringList>("sources");
+
+    QTest::newRow("every source") << QStringList{u"--import-installed"_s} << true << QStringList();
+    QTest::newRow("some sources") << QStringList{u"--import-installed=steam,,Wine"_s} << true
+                                  << QStringList{u"steam"_s, u"Wine"_s};
+    QTest::newRow("the last one counts")
+        << QStringList{u"--import-installed=lutris"_s, u"--import-installed"_s} << true
+        << QStringList();
+    QTest::newRow("no import") << QStringList{u"/tray"_s} << false << QStringList();
+    QTest::newRow("another word") << QStringList{u"--import-installed-games"_s} << false
+                                  << QStringList();
+}
+
+void TestCommandLine::importInstalled()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, import);
+    QFETCH(QStringList, sources);
+    const CommandLine commandLine = ParseCommandLine(arguments);
+    QCOMPARE(commandLine.importInstalled, import);
+    QCOMPARE(commandLine.importSources, sources);
+}
+
 void TestCommandLine::usageNamesEverySwitch()
 {
     const QString usage = CommandLineUsage();
-    for (const QString &word :
-         {u"/minimized"_s, u"/tray"_s, u"/noa"_s, u"--help"_s, u"--version"_s})
+    for (const QString &word : {u"/minimized"_s, u"/tray"_s, u"/noa"_s, u"--help"_s, u"--version"_s,
+                                u"--import-installed"_s})
         QVERIFY2(usage.contains(word), qPrintable(word));
     QCOMPARE(VersionLine(), u"Kelvaro "_s + QStringLiteral(KELVARO_VERSION) + u'\n');
 }

@@ -1,6 +1,6 @@
-#include "importers/InstalledGameFixtures.h"
+#include "InstalledGameFixtures.h"
 
-#include "support/ShortcutFixtures.h"
+#include "../support/ShortcutFixtures.h"
 
 #include <QDir>
 #include <QFile>

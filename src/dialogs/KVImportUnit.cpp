@@ -1,0 +1,313 @@
+#include "dialogs/KVImportUnit.h"
+
+#include "catalogue/CatalogueIO.h"
+#include "catalogue/EntryIcons.h"
+#include "catalogue/GameClasses.h"
+#include "importers/InstalledGamesScan.h"
+#include "platform/Prompter.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int GameRole = Qt::UserRole + 1; // the index into the found games
+constexpr int PathRole = Qt::UserRole + 2; // a category's indexes from the root
+
+// A game of the tree: its icon is read when the row is first drawn, not for every game
+// found.
+class GameItem : public QTreeWidgetItem
+{
+public:
+    GameItem(QTreeWidgetItem *parent, InstalledGame game)
+        : QTreeWidgetItem(parent), game(std::move(game))
+    {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::DecorationRole) {
+            if (!m_loaded) {
+                m_loaded = true;
+                LoadEntryIcons(game.iconLocation, m_icon, m_icon, IconContext{});
+            }
+            return QIcon(QPixmap::fromImage(m_icon.image()));
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    InstalledGame game;
+
+private:
+    mutable bool m_loaded = false;
+    mutable TIcon m_icon;
+};
+
+void addCategories(QComboBox &combo, const TGameList &list, const QList<int> &path, int depth)
+{
+    if (depth > 10)
+        return;
+    for (int i = 0; i < list.Count(); ++i) {
+        const auto *category = dynamic_cast<const TGameList *>(list.Items(i));
+        if (!category)
+            continue;
+        const QList<int> categoryPath = path + QList<int>{i};
+        combo.addItem(QString(depth * 4, u' ') + category->Name, QVariant::fromValue(categoryPath));
+        addCategories(combo, *category, categoryPath, depth + 1);
+    }
+}
+
+} // namespace
+
+TKVImportForm::TKVImportForm(Prompter &prompter, Services services, QWidget *parent)
+    : QDialog(parent), m_prompter(prompter), m_services(std::move(services))
+{
+    setObjectName(u"KVImportForm"_s);
+    setWindowTitle(u"Import Installed Games"_s);
+    setModal(true);
+    resize(560, 520);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *scanRow = new QHBoxLayout;
+    StatusLabel = new QLabel(this);
+    ScanProgress = new QProgressBar(this);
+    ScanProgress->setObjectName(u"ScanProgress"_s);
+    CancelScanButton = new QPushButton(u"Cancel"_s, this);
+    CancelScanButton->setObjectName(u"CancelScanButton"_s);
+    scanRow->addWidget(ScanProgress, 1);
+    scanRow->addWidget(CancelScanButton);
+    layout->addWidget(StatusLabel);
+    layout->addLayout(scanRow);
+
+    auto *filterRow = new QHBoxLayout;
+    FilterEdit = new QLineEdit(this);
+    FilterEdit->setObjectName(u"FilterEdit"_s);
+    FilterEdit->setClearButtonEnabled(true);
+    auto *filterLabel = new QLabel(u"&Filter:"_s, this);
+    filterLabel->setBuddy(FilterEdit);
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(FilterEdit, 1);
+    layout->addLayout(filterRow);
+
+    GamesTree = new QTreeWidget(this);
+    GamesTree->setObjectName(u"GamesTree"_s);
+    GamesTree->setHeaderLabels({u"Name"_s, u"From"_s});
+    GamesTree->setUniformRowHeights(true);
+    GamesTree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    layout->addWidget(GamesTree, 1);
+
+    auto *where = new QGroupBox(u"Add them"_s, this);
+    auto *grid = new QGridLayout(where);
+    PerSourceRadio = new QRadioButton(u"&One category per source in:"_s, where);
+    PerSourceParentCombo = new QComboBox(where);
+    OneCategoryRadio = new QRadioButton(u"&All into the category:"_s, where);
+    OneCategoryCombo = new QComboBox(where);
+    PerSourceRadio->setChecked(true);
+    grid->addWidget(PerSourceRadio, 0, 0);
+    grid->addWidget(PerSourceParentCombo, 0, 1);
+    grid->addWidget(OneCategoryRadio, 1, 0);
+    grid->addWidget(OneCategoryCombo, 1, 1);
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(where);
+
+    auto *buttons = new QDialogButtonBox(this);
+    ImportButton = buttons->addButton(u"&Import"_s, QDialogButtonBox::AcceptRole);
+    ImportButton->setObjectName(u"ImportButton"_s);
+    ImportButton->setDefault(true);
+    CloseButton = buttons->addButton(u"Close"_s, QDialogButtonBox::RejectRole);
+    CloseButton->setObjectName(u"CloseButton"_s);
+    layout->addWidget(buttons);
+
+    connect(CancelScanButton, &QPushButton::clicked, this, [this] { CancelScanButtonClick(); });
+    connect(FilterEdit, &QLineEdit::textChanged, this, [this] { FilterEditChange(); });
+    connect(ImportButton, &QPushButton::clicked, this, [this] { ImportButtonClick(); });
+    connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
+    connect(GamesTree, &QTreeWidget::itemChanged, this, [this] { updateImportButton(); });
+    connect(OneCategoryRadio, &QRadioButton::toggled, this, [this] { updateImportButton(); });
+}
+
+TKVImportForm::~TKVImportForm() = default;
+
+bool TKVImportForm::scanRunning() const
+{
+    return m_scan && m_scan->isRunning();
+}
+
+void TKVImportForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TKVImportForm::done(int result)
+{
+    if (m_scan)
+        m_scan->cancel();
+    QDialog::done(result);
+}
+
+void TKVImportForm::fillCategoryCombos()
+{
+    PerSourceParentCombo->clear();
+    OneCategoryCombo->clear();
+    PerSourceParentCombo->addItem(u"(the root list)"_s, QVariant::fromValue(QList<int>()));
+    if (m_services.catalogue) {
+        addCategories(*PerSourceParentCombo, m_services.catalogue->rootList(), {}, 0);
+        addCategories(*OneCategoryCombo, m_services.catalogue->rootList(), {}, 0);
+    }
+    OneCategoryRadio->setEnabled(OneCategoryCombo->count() > 0);
+    if (OneCategoryCombo->count() == 0)
+        PerSourceRadio->setChecked(true);
+}
+
+void TKVImportForm::FormShow()
+{
+    // Every showing scans anew: the launchers may have installed games meanwhile.
+    m_scan.reset();
+    GamesTree->clear();
+    FilterEdit->clear();
+    m_found = 0;
+    fillCategoryCombos();
+    m_inCatalogue =
+        m_services.catalogue ? CatalogueIndex(m_services.catalogue->rootList()) : CatalogueIndex();
+    const ScanPlaces places =
+        m_services.places.home.isEmpty() ? ScanPlaces::fromEnvironment() : m_services.places;
+    m_scan = std::make_unique<InstalledGamesScan>(
+        places, QList<GameSource>(AllGameSources.begin(), AllGameSources.end()));
+    connect(m_scan.get(), &InstalledGamesScan::sourceRead, this,
+            [this](const SourceScan &scan, int done, int total) { sourceRead(scan, done, total); });
+    connect(m_scan.get(), &InstalledGamesScan::finished, this,
+            [this](bool cancelled) { scanFinished(cancelled); });
+    StatusLabel->setText(u"Looking for installed games..."_s);
+    ScanProgress->setRange(0, int(m_scan->sources().size()));
+    ScanProgress->setValue(0);
+    CancelScanButton->setEnabled(true);
+    updateImportButton();
+    m_scan->start();
+}
+
+void TKVImportForm::sourceRead(const SourceScan &scan, int done, int total)
+{
+    ScanProgress->setValue(done);
+    StatusLabel->setText(
+        u"Looking for installed games... (%1 of %2 sources)"_s.arg(done).arg(total));
+    const QSignalBlocker blocker(GamesTree);
+    auto *branch = new QTreeWidgetItem(GamesTree);
+    branch->setText(0, u"%1 (%2)"_s.arg(SourceName(scan.source)).arg(scan.games.size()));
+    branch->setFlags(Qt::ItemIsEnabled);
+    if (!scan.problemLine().isEmpty()) {
+        auto *problem = new QTreeWidgetItem(branch);
+        problem->setText(0, u"Could not read: "_s + scan.problemLine());
+        problem->setToolTip(0, scan.problems.join(u'\n'));
+        problem->setFlags(Qt::NoItemFlags);
+    }
+    for (const InstalledGame &game : scan.games) {
+        auto *item = new GameItem(branch, game);
+        item->setText(0, game.name);
+        const bool held = m_inCatalogue.contains(game);
+        item->setText(1, held ? u"already in the catalogue"_s : game.origin);
+        item->setToolTip(1, game.origin);
+        item->setFlags(held ? Qt::ItemIsUserCheckable
+                            : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(0, held ? Qt::Unchecked : Qt::Checked);
+        ++m_found;
+    }
+    branch->setExpanded(true);
+    FilterEditChange();
+    updateImportButton();
+}
+
+void TKVImportForm::scanFinished(bool cancelled)
+{
+    CancelScanButton->setEnabled(false);
+    ScanProgress->setValue(ScanProgress->maximum());
+    StatusLabel->setText(cancelled ? u"Stopped: %1 games found so far."_s.arg(m_found)
+                                   : u"%1 games found."_s.arg(m_found));
+}
+
+void TKVImportForm::CancelScanButtonClick()
+{
+    if (m_scan)
+        m_scan->cancel();
+}
+
+void TKVImportForm::FilterEditChange()
+{
+    const QString text = FilterEdit->text().trimmed();
+    for (int i = 0; i < GamesTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *branch = GamesTree->topLevelItem(i);
+        for (int j = 0; j < branch->childCount(); ++j) {
+            QTreeWidgetItem *item = branch->child(j);
+            if (dynamic_cast<GameItem *>(item))
+                item->setHidden(!text.isEmpty() &&
+                                !item->text(0).contains(text, Qt::CaseInsensitive));
+        }
+    }
+}
+
+QList<InstalledGame> TKVImportForm::checkedGames() const
+{
+    QList<InstalledGame> games;
+    for (int i = 0; i < GamesTree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *branch = GamesTree->topLevelItem(i);
+        for (int j = 0; j < branch->childCount(); ++j) {
+            const auto *item = dynamic_cast<const GameItem *>(branch->child(j));
+            if (item && !item->isDisabled() && item->checkState(0) == Qt::Checked)
+                games.append(item->game);
+        }
+    }
+    return games;
+}
+
+void TKVImportForm::updateImportButton()
+{
+    ImportButton->setEnabled(m_services.catalogue && !checkedGames().isEmpty());
+}
+
+void TKVImportForm::ImportButtonClick()
+{
+    if (!m_services.catalogue)
+        return;
+    const QList<InstalledGame> games = checkedGames();
+    if (games.isEmpty())
+        return;
+    ImportTarget target;
+    QComboBox *combo = PerSourceParentCombo;
+    if (OneCategoryRadio->isChecked()) {
+        target.mode = ImportTarget::Mode::OneCategory;
+        combo = OneCategoryCombo;
+    }
+    target.parent = combo->currentData().value<QList<int>>();
+    const ImportOutcome outcome = ImportGames(*m_services.catalogue, games, target);
+    if (!outcome.saved) {
+        m_prompter.message(
+            this, u"Import Installed Games"_s,
+            u"The games were not imported: %1\nNo list file was changed."_s.arg(outcome.error),
+            Prompter::Icon::Warning);
+        return;
+    }
+    if (m_services.readGameLists)
+        m_services.readGameLists();
+    else
+        ReadGameLists(*m_services.catalogue);
+    if (m_services.showCategory)
+        m_services.showCategory(outcome.firstCategory);
+    accept();
+}
+
+void TKVImportForm::CloseButtonClick()
+{
+    reject();
+}
