@@ -369,7 +369,7 @@ void TestStartup::windowsAreCreatedInOrder()
 
     QCOMPARE(harness.created,
              (QStringList{u"KVAppForm"_s, u"KVMainForm"_s, u"KVAddForm"_s, u"KVAboutForm"_s,
-                          u"KVSettingsForm"_s, u"KVEditForm"_s}));
+                          u"KVSettingsForm"_s, u"KVEditForm"_s, u"KVImportForm"_s}));
     // The catalogue is read once the last window exists, not before.
     QCOMPARE(harness.catalogueAtCreation.last(), QString());
     QCOMPARE(describe(harness.program->mainForm()->rootList()), u"Abe"_s);

@@ -208,6 +208,7 @@ void TestMainForm::menus_data()
                                                               u"&Quit Kelvaro"_s};
     QTest::newRow("List") << u"MenuList"_s
                           << QStringList{u"&Add Entry\tCtrl+A"_s,
+                                         u"&Import Installed Games...\tCtrl+Shift+I"_s,
                                          u"&Edit Gamelists\tCtrl+E"_s,
                                          u"-"_s,
                                          u"Remove selected &Game\tCtrl+Del (disabled)"_s,
