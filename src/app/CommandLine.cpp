@@ -45,13 +45,13 @@ CommandLine ParseCommandLine(const QStringList &arguments)
 QString CommandLineUsage()
 {
     return u"Usage: kelvaro [/minimized | /tray | /noa]\n"
-           u"       kelvaro --import-installed[=SOURCE,...]\n"
+           u"       kelvaro --import-installed[=SOURCES]\n"
            u"\n"
            u"Starts Kelvaro, the game launcher. Only one Kelvaro runs at a time.\n"
            u"\n"
            u"  /minimized   start with the main window minimised\n"
            u"  /tray, /noa  start in the notification area\n"
-           u"  --import-installed[=SOURCE,...]\n"
+           u"  --import-installed[=SOURCES]\n"
            u"               add the games that steam, lutris, heroic, desktop (entries)\n"
            u"               and wine (prefixes) installed, one category each, and end\n"
            u"  --help       show this help and end\n"

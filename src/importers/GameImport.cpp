@@ -1,6 +1,7 @@
 #include "importers/GameImport.h"
 
 #include "catalogue/CatalogueIO.h"
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/EntryIcons.h"
 #include "catalogue/GameClasses.h"
 #include "catalogue/PathHelpers.h"
@@ -242,9 +243,13 @@ ImportOutcome ImportGames(CatalogueHost &host, const QList<InstalledGame> &games
             list->SortByName();
     }
     try {
-        // The save of the Edit Gamelists dialog: every list file or none.
-        copy.SaveAll(programDir, host.holdsInstanceLock() ? LeftoverTemporaries::Remove
-                                                          : LeftoverTemporaries::Keep);
+        // The save of the Edit Gamelists dialog's Apply: every list file or none, with
+        // no other Kelvaro saving the catalogue meanwhile, and the temporaries of a
+        // killed save removed only under both locks.
+        const std::unique_ptr<CatalogueLock> lock = LockCatalogueForSave(host);
+        copy.SaveAll(programDir, lock && lock->isLocked() && host.holdsInstanceLock()
+                                     ? LeftoverTemporaries::Remove
+                                     : LeftoverTemporaries::Keep);
     } catch (const KelvaroError &error) {
         outcome.error = error.message();
         outcome.added.clear();
