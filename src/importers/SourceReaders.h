@@ -3,6 +3,7 @@
 #include "importers/InstalledGames.h"
 
 #include <QByteArrayView>
+#include <QHash>
 
 // One reader per source. Each looks in the source's native and Flatpak places, skips
 // quietly what is not there, and notes in the result every file that is there but
