@@ -10,6 +10,7 @@
 
 #include "importers/GameImport.h"
 #include "importers/InstalledGamesScan.h"
+#include "importers/SourceReaders.h"
 
 // The fixture writers of the tests; they need Qt Core and Qt Sql only.
 #include "../tests/importers/InstalledGameFixtures.cpp"
