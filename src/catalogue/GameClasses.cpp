@@ -162,8 +162,8 @@ bool holdsMoreThanEntries(IniDocument &document)
 {
     if (document.hasOtherText())
         return true;
-    static const QSet<QString> gameKeys = {u"type"_s, u"gamefile"_s, u"gamepath"_s,
-                                           u"gameparams"_s, u"gameicon"_s};
+    static const QSet<QString> gameKeys = {u"type"_s, u"gamefile"_s, u"gamepath"_s, u"gameparams"_s,
+                                           u"gameicon"_s};
     static const QSet<QString> categoryKeys = {u"type"_s, u"categoryicon"_s, u"categoryfile"_s};
     for (const QString &section : document.readSections()) {
         const SectionKind kind = sectionKind(document, section);
@@ -492,8 +492,7 @@ void TGameList::SaveAll(const QString &programDir, LeftoverTemporaries leftovers
             throw KelvaroError(
                 u"The list file %1 is named by the categories \"%2\" and \"%3\", which "
                 u"hold different entries. Nothing was saved; give one of them a list "
-                u"file of its own."_s.arg(QDir::toNativeSeparators(target), other.Name,
-                                          list.Name));
+                u"file of its own."_s.arg(QDir::toNativeSeparators(target), other.Name, list.Name));
         }
         lastWriter.insert(target, i);
     }
@@ -590,7 +589,7 @@ QString TGameList::resolvedFileName(const QString &programDir) const
 }
 
 QString TGameList::NewCategoryFileName(const QString &name, const TGameList &catalogue,
-                                      const QString &programDir) const
+                                       const QString &programDir) const
 {
     QString base;
     for (const QChar c : name)

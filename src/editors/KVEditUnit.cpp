@@ -477,10 +477,10 @@ void TKVEditForm::MenuInsertNewClick(int tag)
         // A list file of its own: two categories writing one file would lose games.
         const TGameList *parent = m_tree->listOf(place.parent);
         const QString name = u"New Category"_s;
-        const QString file =
-            parent && m_services.catalogue
-                ? parent->NewCategoryFileName(name, *WorkingList, m_services.catalogue->programDir())
-                : name + u".ini"_s;
+        const QString file = parent && m_services.catalogue
+                                 ? parent->NewCategoryFileName(name, *WorkingList,
+                                                               m_services.catalogue->programDir())
+                                 : name + u".ini"_s;
         entry = std::make_unique<TGameList>(name, DefaultCategoryIconLocation.toString(), file);
     } else {
         entry = std::make_unique<TGame>(u"New Game"_s, QString(), QString(), QString(), QString());

@@ -25,7 +25,8 @@ QStringList pathList(const QString &value, const QStringList &fallback)
 {
     QStringList result;
     for (const QString &part : value.split(u':', Qt::SkipEmptyParts)) {
-        // Relative entries are invalid and ignored, as the base directory spec says.
+        // Relative entries are invalid and ignored, since they would depend on the directory
+        // Kelvaro was started from.
         if (QDir::isAbsolutePath(part))
             result.append(withoutTrailingSlash(part));
     }

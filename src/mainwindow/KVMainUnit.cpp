@@ -1,8 +1,8 @@
 #include "mainwindow/KVMainUnit.h"
 
 #include "catalogue/GameClasses.h"
-#include "editors/KVAddUnit.h"
 #include "dialogs/KVImportUnit.h"
+#include "editors/KVAddUnit.h"
 #include "editors/KVEditUnit.h"
 #include "mainwindow/CatalogueViews.h"
 #include "mainwindow/CategoryBar.h"

@@ -900,8 +900,8 @@ void TestGameClasses::saveKeepsWhatIsNotAnEntry_data()
 
     const QByteArray shooters = "; my shooters\n[Doom]\nType=Game\nGameFile=/games/doom\n"
                                 "Rating=5\n; the best one\n[Quake]\nGameFile=/games/quake\n";
-    QTest::newRow("plain text, no sections") << QByteArray("Notes on my games.\nNo sections.\n")
-                                             << u"none"_s << QByteArray();
+    QTest::newRow("plain text, no sections")
+        << QByteArray("Notes on my games.\nNo sections.\n") << u"none"_s << QByteArray();
     QTest::newRow("settings of another program")
         << QByteArray("; app settings\n[General]\nfoo=1\nbar=2\n") << u"none"_s << QByteArray();
     QTest::newRow("hand-written in UTF-8, unchanged")
@@ -951,9 +951,7 @@ void TestGameClasses::saveKeepsWhatIsNotAnEntry()
         TRootList root(u"RootList"_s, QString(), dir.filePath(u"Kelvaro.ini"_s));
         ReadListFile(root, 0, programDir);
         auto &cat = dynamic_cast<TGameList &>(*root.Items(1));
-        const auto indexOf = [&](const QString &name) {
-            return int(names(cat).indexOf(name));
-        };
+        const auto indexOf = [&](const QString &name) { return int(names(cat).indexOf(name)); };
         if (edit == u"params") {
             static_cast<TGame &>(*cat.Items(indexOf(u"Doom"_s))).GameParams = u"-fast"_s;
         } else if (edit == u"add") {
