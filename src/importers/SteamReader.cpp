@@ -79,7 +79,8 @@ QStringList SteamLibraryFolders(QByteArrayView vdf, QString *error)
         if (!isNumber(entry.key))
             continue; // TimeNextStatsReport, ContentStatsID
         const QString path = entry.block ? entry.childValue(u"path") : entry.value;
-        if (QDir::isAbsolutePath(path) && !result.contains(path))
+        // Qt counts ":/..." resource names as absolute; a library is a folder on disk.
+        if (QDir::isAbsolutePath(path) && !path.startsWith(u':') && !result.contains(path))
             result.append(path);
         if (result.size() == MaxLibraries)
             break;

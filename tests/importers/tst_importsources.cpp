@@ -152,6 +152,12 @@ void TestImportSources::steamLibrariesAndApps()
     QCOMPARE(gameNamed(scan, u"Portal 2"_s)->iconLocation, u"steam://rungameid/620,0"_s);
     QCOMPARE(gameNamed(scan, u"Half-Life 2"_s)->origin,
              second + u"/steamapps/appmanifest_220.acf"_s);
+
+    // Only folders on disk count as libraries: not relative names, not Qt's ":/" resources.
+    QCOMPARE(SteamLibraryFolders("\"libraryfolders\" { \"0\" \"relative/lib\" "
+                                 "\"1\" \":/res\" \"2\" \"::\\\\Games\" "
+                                 "\"3\" \"/mnt/games\" }"),
+             QStringList({u"/mnt/games"_s}));
 }
 
 void TestImportSources::steamManifests_data()
