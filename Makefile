@@ -59,7 +59,7 @@ stress: bootstrap
 fuzz: bootstrap
 	cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DKELVARO_BUILD_TESTS=OFF -DKELVARO_BUILD_FUZZ=ON
-	cmake --build $(BUILD)/fuzz -j $(JOBS)
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzzers
 	@set -e; for f in $(BUILD)/fuzz/fuzz/fuzz_*; do \
 	    [ -f "$$f" ] && [ -x "$$f" ] || continue; name=$$(basename $$f); \
 	    corpus=$(BUILD)/fuzz/corpus/$$name; mkdir -p $$corpus; \

@@ -80,9 +80,10 @@ FileIcons readBytes(const QString &path, QByteArrayView data, int index, Want wa
 {
     FileIcons result;
     if (data.startsWith("MZ")) {
-        result.count = PeIcons::countIcons(data);
+        const PeIconResources resources(data);
+        result.count = resources.groupCount();
         if (want == Want::CountAndIcon && result.count > 0)
-            result.icon = PeIcons::readIcon(data, index);
+            result.icon = PeIcons::readIcon(resources, index);
         return result;
     }
     if (data.startsWith(QByteArrayView("\0\0\1\0", 4))) {

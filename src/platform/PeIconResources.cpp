@@ -226,7 +226,11 @@ int countIcons(QByteArrayView file)
 
 ExtractedIcon readIcon(QByteArrayView file, int index)
 {
-    const PeIconResources resources(file);
+    return readIcon(PeIconResources(file), index);
+}
+
+ExtractedIcon readIcon(const PeIconResources &resources, int index)
+{
     const QList<IconFormat::DirectoryEntry> entries = IconFormat::parseDirectory(
         resources.group(index), IconFormat::DirectoryKind::ResourceGroup);
     return IconFormat::extractFromDirectory(

@@ -67,4 +67,6 @@ namespace PeIcons {
 int countIcons(QByteArrayView file);
 // The 32x32 and 16x16 images of one icon group (see PeIconResources for the index).
 ExtractedIcon readIcon(QByteArrayView file, int index);
+// The same from a file's resources read once, for a caller that also wants the count.
+ExtractedIcon readIcon(const PeIconResources &resources, int index);
 } // namespace PeIcons
