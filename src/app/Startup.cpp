@@ -18,6 +18,7 @@
 #include "settings/UserSettingsStore.h"
 #include "widgets/MenuIcons.h"
 #include "widgets/WidgetPrompter.h"
+#include "widgets/WindowPlace.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -249,6 +250,7 @@ int RunKelvaro(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    InstallWindowPlaceReader(app);
     QApplication::setApplicationName(u"Kelvaro"_s);
     QApplication::setApplicationVersion(QStringLiteral(KELVARO_VERSION));
     // Lets desktops match the windows to the installed desktop entry and its icon.
