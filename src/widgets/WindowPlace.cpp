@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
@@ -71,6 +72,11 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (m_maximiseWhenExposed && watched == m_window.windowHandle() &&
+            event->type() == QEvent::Expose && m_window.windowHandle()->isExposed()) {
+            maximiseOnceExposed(m_window.windowHandle());
+            return false;
+        }
         if (watched != &m_window)
             return false;
         switch (event->type()) {
@@ -125,10 +131,32 @@ private:
             break;
         }
         // The window system is handed the normal rectangle before the window is mapped,
-        // also when the window comes up maximised or minimised: the window manager
-        // keeps it as the one to restore.
+        // also when the window comes up maximised or minimised.
         if (m_normal.isValid())
             m_window.setGeometry(m_normal);
+        // A window mapped maximised has no other rectangle for the window manager to
+        // return to (icewm keeps the maximised one, Qt makes a new window as large as
+        // the screen): it is mapped in its normal rectangle and maximised once it is on
+        // the screen, as a user would maximise it.
+        const Qt::WindowStates state = m_window.windowState();
+        if ((state & Qt::WindowMaximized) && !(state & Qt::WindowMinimized) &&
+            m_window.windowHandle()) {
+            m_window.setWindowState(state & ~Qt::WindowMaximized);
+            if (m_normal.isValid())
+                m_window.setGeometry(m_normal);
+            m_maximiseWhenExposed = true;
+            m_window.windowHandle()->installEventFilter(this);
+        }
+    }
+
+    void maximiseOnceExposed(QWindow *handle)
+    {
+        handle->removeEventFilter(this);
+        m_maximiseWhenExposed = false;
+        QTimer::singleShot(0, this, [this] {
+            if (m_window.isVisible())
+                m_window.setWindowState(m_window.windowState() | Qt::WindowMaximized);
+        });
     }
 
     void recordLater()
@@ -175,6 +203,7 @@ private:
     QRect m_normal;
     QRect m_previous;
     bool m_recordPending = false;
+    bool m_maximiseWhenExposed = false;
 };
 
 } // namespace
