@@ -21,6 +21,7 @@
 #include "settings/UserSettingsStore.h"
 #include "widgets/MenuIcons.h"
 #include "widgets/WidgetPrompter.h"
+#include "widgets/WindowPlace.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -285,6 +286,7 @@ int RunKelvaro(int argc, char *argv[])
         return RunImportInstalled(argc, argv, commandLine.importSources);
 
     QApplication app(argc, argv);
+    InstallWindowPlaceReader(app);
     QApplication::setApplicationName(u"Kelvaro"_s);
     QApplication::setApplicationVersion(QStringLiteral(KELVARO_VERSION));
     // Lets desktops match the windows to the installed desktop entry and its icon.

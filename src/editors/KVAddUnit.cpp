@@ -14,6 +14,7 @@
 #include "widgets/HandlerGuard.h"
 #include "widgets/IconPicker.h"
 #include "widgets/MenuIcons.h"
+#include "widgets/WindowPlace.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,9 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,6 +53,7 @@ TKVAddForm::TKVAddForm(Prompter &prompter, Services services, QWidget *parent)
     // FormCreate: the window icon is the picture of "&Add Entry". The tree's pictures
     // need no image list: the model hands out each entry's icon as it is drawn.
     setObjectName(u"KVAddForm"_s);
+    SetWindowPlacement(*this, WindowPlacement::CentredFirst);
     setWindowTitle(u"Add Entry..."_s);
     setWindowIcon(MenuIcon(MenuPicture::AddEntry));
     setModal(false);
@@ -246,14 +246,6 @@ void TKVAddForm::showEvent(QShowEvent *event)
 {
     // A window restored by the window system (from minimised) is not shown anew.
     if (!event->spontaneous()) {
-        if (!m_placed) {
-            m_placed = true;
-            if (const QScreen *where = screen()) {
-                move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                         where->availableGeometry())
-                         .topLeft());
-            }
-        }
         RunGuarded(m_prompter, [this] { FormShow(); });
     }
     QDialog::showEvent(event);

@@ -111,5 +111,4 @@ private:
     Prompter &m_prompter;
     Services m_services;
     TCatalogueTreeModel *m_tree = nullptr;
-    bool m_placed = false;
 };

@@ -14,6 +14,7 @@
 #include "widgets/HandlerGuard.h"
 #include "widgets/IconPicker.h"
 #include "widgets/MenuIcons.h"
+#include "widgets/WindowPlace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -78,10 +78,7 @@ TKVEditForm::TKVEditForm(Prompter &prompter, Services services, QWidget *parent)
 
     setMinimumSize(EditFormMetrics::InitialClient);
     resize(EditFormMetrics::InitialClient);
-    // At the top left of the screen at first; placed before the window exists, so that
-    // the window manager takes the place as asked for rather than one of its own.
-    if (const QScreen *where = screen())
-        move(where->availableGeometry().topLeft());
+    SetWindowPlacement(*this, WindowPlacement::TopLeftFirst);
     FormResize();
     EditGamesTreeViewChange();
 }

@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "settings/SettingsBackend.h"
 #include "settings/SkinSwitcher.h"
+#include "widgets/WindowPlace.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
@@ -47,7 +48,7 @@ void TKVMainForm::SaveSettings()
     // are taken from where they are now.
     KelvaroSettings values = Settings;
     if (values.SaveWindowPos == 1) {
-        const QRect normal = NormalRect(*this);
+        const QRect normal = NormalWindowRect(*this);
         values.SavedTop = normal.top();
         values.SavedLeft = normal.left();
         values.SavedHeight = normal.height();
@@ -116,15 +117,15 @@ void TKVMainForm::applyPlacement()
 
     ++m_ownStateChanges;
     const Qt::WindowStates state = windowState();
-    if (!((state & Qt::WindowMaximized) && Settings.SavedState == 2)) {
-        // The rectangle is the normal one: it is set while the window is in neither
-        // other state. A maximised window that stays so keeps the one it has.
-        constexpr Qt::WindowStates Special =
-            Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-        if (state & Special)
-            setWindowState(state & ~Special);
-        setGeometry(normal);
-    }
+    constexpr Qt::WindowStates Special =
+        Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    // A shown window takes the rectangle in the normal state. One that is maximised
+    // and stays so keeps it for its return, as does a hidden one, which is mapped in
+    // it and maximised by the window manager from there.
+    if (isVisible() && (state & Special) &&
+        !((state & Qt::WindowMaximized) && Settings.SavedState == 2))
+        setWindowState(state & ~Special);
+    SetNormalWindowRect(*this, normal);
     switch (Settings.SavedState) {
     case 0:
         m_showMinimised = false;

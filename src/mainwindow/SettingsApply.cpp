@@ -44,13 +44,3 @@ QRect FitOntoScreens(const QRect &rect, const QList<QRect> &screens)
     moved.moveTopLeft(QPoint(left, top));
     return moved;
 }
-
-QRect NormalRect(const QWidget &window)
-{
-    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        const QRect normal = window.normalGeometry();
-        if (normal.isValid())
-            return normal;
-    }
-    return window.geometry();
-}

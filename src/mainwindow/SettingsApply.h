@@ -20,7 +20,3 @@ void ApplyListColors(QWidget &control, TColor background, TColor text);
 // nearest to it, so that a window saved on a screen that is gone comes back in reach.
 QRect FitOntoScreens(const QRect &rect, const QList<QRect> &screens);
 
-// The rectangle of a top-level window's area inside its frame when it is neither
-// maximised nor full screen: its present one, or the one it had before it was
-// maximised.
-QRect NormalRect(const QWidget &window);

@@ -4,6 +4,7 @@
 #include "widgets/HandlerGuard.h"
 #include "widgets/LinkLabel.h"
 #include "widgets/MenuIcons.h"
+#include "widgets/WindowPlace.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ TKVAboutForm::TKVAboutForm(Prompter &prompter, ShellLauncher &launcher, const QS
       m_prompter(prompter), m_launcher(launcher)
 {
     setObjectName(u"KVAboutForm"_s);
+    SetWindowPlacement(*this, WindowPlacement::CentredAlways);
     setWindowTitle(u"About Kelvaro"_s);
     setModal(true);
     setFixedSize(262, 271);

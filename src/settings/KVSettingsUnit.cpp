@@ -7,6 +7,7 @@
 #include "widgets/HandlerGuard.h"
 #include "widgets/IconPicker.h"
 #include "widgets/MenuIcons.h"
+#include "widgets/WindowPlace.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,9 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -79,6 +78,7 @@ TKVSettingsForm::TKVSettingsForm(Prompter &prompter, Services services, QWidget 
 {
     // FormCreate: the window icon is the picture of "&Settings".
     setObjectName(u"KVSettingsForm"_s);
+    SetWindowPlacement(*this, WindowPlacement::CentredAlways);
     setWindowTitle(u"Settings"_s);
     setWindowIcon(MenuIcon(MenuPicture::Settings));
     setModal(false);
@@ -273,14 +273,9 @@ void TKVSettingsForm::changeEvent(QEvent *event)
 
 void TKVSettingsForm::showEvent(QShowEvent *event)
 {
-    // Shown anew from hidden: centred on the screen and filled from the settings. A
-    // window restored by the window system (from minimised) is neither.
+    // Shown anew from hidden: filled from the settings (and centred on the screen, by
+    // its placement). A window restored by the window system (from minimised) is not.
     if (!event->spontaneous()) {
-        if (const QScreen *where = screen()) {
-            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
-                                     where->availableGeometry())
-                     .topLeft());
-        }
         RunGuarded(m_prompter, [this] { FormShow(); });
         // Filled anew, it starts at its first control, not where the last session left.
         m_startModes->checkedButton()->setFocus(Qt::OtherFocusReason);
