@@ -116,19 +116,23 @@ void TKVMainForm::applyPlacement()
 
     ++m_ownStateChanges;
     const Qt::WindowStates state = windowState();
+    // A window the user minimised stays so (the settings read back after "OK" store a
+    // minimised window as a normal one): restoring it would bring it up in front of
+    // the windows of other programs. The place and state apply when it comes back.
+    const Qt::WindowStates kept = isVisible() ? (state & Qt::WindowMinimized) : Qt::WindowStates();
     if (!((state & Qt::WindowMaximized) && Settings.SavedState == 2)) {
         // The rectangle is the normal one: it is set while the window is in neither
         // other state. A maximised window that stays so keeps the one it has.
-        constexpr Qt::WindowStates Special =
-            Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-        if (state & Special)
-            setWindowState(state & ~Special);
+        const Qt::WindowStates special =
+            (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen) & ~kept;
+        if (state & special)
+            setWindowState(state & ~special);
         setGeometry(normal);
     }
     switch (Settings.SavedState) {
     case 0:
         m_showMinimised = false;
-        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | kept);
         break;
     case 1:
         // A hidden window is shown minimised when it is shown.
@@ -139,7 +143,7 @@ void TKVMainForm::applyPlacement()
         break;
     case 2:
         m_showMinimised = false;
-        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized | kept);
         break;
     default:
         break;
