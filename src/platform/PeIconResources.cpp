@@ -224,13 +224,14 @@ int countIcons(QByteArrayView file)
     return PeIconResources(file).groupCount();
 }
 
-ExtractedIcon readIcon(QByteArrayView file, int index)
+ExtractedIcon readIcon(QByteArrayView file, int index, qreal devicePixelRatio)
 {
     const PeIconResources resources(file);
     const QList<IconFormat::DirectoryEntry> entries = IconFormat::parseDirectory(
         resources.group(index), IconFormat::DirectoryKind::ResourceGroup);
     return IconFormat::extractFromDirectory(
-        entries, [&](const IconFormat::DirectoryEntry &e) { return resources.icon(e.offsetOrId); });
+        entries, [&](const IconFormat::DirectoryEntry &e) { return resources.icon(e.offsetOrId); },
+        devicePixelRatio);
 }
 
 } // namespace PeIcons
