@@ -2,8 +2,9 @@
 //
 // Goals: one program file read without the cache (but from the page cache) in at most
 // 200 us, from the cache in at most 5 us, and a re-read of 10,000 entries' icons
-// (10,000 distinct program files) in at most 50 ms. On a screen of 200 % the uncached
-// read keeps the same goal.
+// (10,000 distinct program files) in at most 50 ms. On a screen of 200 % a program
+// whose larger image is a 256-pixel PNG decodes that PNG: at most 3 ms uncached (read
+// once per file; the cached read is the same as at 100 %).
 #include "catalogue/EntryIcon.h"
 #include "catalogue/EntryIcons.h"
 #include "platform/IconExtractor.h"
