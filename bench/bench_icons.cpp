@@ -2,7 +2,9 @@
 //
 // Goals: one program file read without the cache (but from the page cache) in at most
 // 200 us, from the cache in at most 5 us, and a re-read of 10,000 entries' icons
-// (10,000 distinct program files) in at most 50 ms.
+// (10,000 distinct program files) in at most 50 ms. On a screen of 200 % a program
+// whose larger image is a 256-pixel PNG decodes that PNG: at most 3 ms uncached (read
+// once per file; the cached read is the same as at 100 %).
 #include "catalogue/EntryIcon.h"
 #include "catalogue/EntryIcons.h"
 #include "platform/IconExtractor.h"
@@ -106,6 +108,16 @@ void BM_ExtractProgram_Uncached(benchmark::State &state)
         benchmark::DoNotOptimize(IconExtractor::extractIconUncached(path, 0));
 }
 BENCHMARK(BM_ExtractProgram_Uncached)->Unit(benchmark::kMicrosecond);
+
+// The same on a screen of 200 %: its 256-pixel PNG image is decoded for the 64 pixels
+// of the large icon, its 48-pixel image scaled for the 32 of the small one.
+void BM_ExtractProgram_Uncached_Dense(benchmark::State &state)
+{
+    const QString &path = typicalProgram();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IconExtractor::extractIconUncached(path, 0, 2.0));
+}
+BENCHMARK(BM_ExtractProgram_Uncached_Dense)->Unit(benchmark::kMicrosecond);
 
 void BM_ExtractProgram_Cached(benchmark::State &state)
 {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QObject>
 
 #include <algorithm>
@@ -45,14 +46,26 @@ void reportFailureLater(Prompter *prompter, const QPointer<QObject> &owner, cons
         Qt::QueuedConnection);
 }
 
+// The device pixel ratio of the densest screen: icons read now are drawn that sharp.
+qreal screenPixelRatio()
+{
+    const auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    return app ? app->devicePixelRatio() : 1;
+}
+
 // The stock pictures: one request per picture for the whole program, never released.
+// The folder is drawn for the screens there are when it is first needed.
 IconRequest *stockRequest(bool folder)
 {
     static IconRequest *const transparent =
         new IconRequest(TransparentIcon(32), TransparentIcon(16));
-    static IconRequest *const category =
-        new IconRequest(DefaultCategoryIcon(32), DefaultCategoryIcon(16));
-    return folder ? category : transparent;
+    if (!folder)
+        return transparent;
+    static IconRequest *const category = [] {
+        const qreal ratio = screenPixelRatio();
+        return new IconRequest(DefaultCategoryIcon(32, ratio), DefaultCategoryIcon(16, ratio));
+    }();
+    return category;
 }
 
 void setShared(TIcon &small, TIcon &large, IconRequest *request)
@@ -121,7 +134,10 @@ void IconRequest::extract()
         // A file without icons, or without one at the index, gives a null result: the
         // transparent picture stays.
         IconSource &source = context.source ? *context.source : IconExtractor::shared();
-        const ExtractedIcon icon = source.extractIcon(resolved, index);
+        // On a dense screen the icon is drawn from its larger images.
+        const qreal ratio = screenPixelRatio();
+        const ExtractedIcon icon = ratio > 1 ? source.extractIconForScreen(resolved, index, ratio)
+                                             : source.extractIcon(resolved, index);
         if (!icon.isNull()) {
             images.image32 = icon.image32.isNull() ? icon.image16 : icon.image32;
             images.image16 = icon.image16.isNull() ? icon.image32 : icon.image16;

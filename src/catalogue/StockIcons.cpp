@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <cmath>
+
 namespace {
 
 QImage makeTransparent(int size)
@@ -12,12 +14,15 @@ QImage makeTransparent(int size)
     return image;
 }
 
-QImage renderFolder(int size)
+QImage renderFolder(int size, qreal devicePixelRatio = 1)
 {
-    QImage image = makeTransparent(size);
+    const int pixels = devicePixelRatio <= 1 ? size : int(std::ceil(size * devicePixelRatio - 0.001));
+    QImage image = makeTransparent(pixels);
     QSvgRenderer renderer(QStringLiteral(":/core/folder.svg"));
     QPainter painter(&image);
-    renderer.render(&painter, QRectF(0, 0, size, size));
+    renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    painter.end();
+    image.setDevicePixelRatio(qreal(pixels) / size);
     return image;
 }
 
@@ -34,8 +39,10 @@ QImage TransparentIcon(int size)
     return makeTransparent(size);
 }
 
-QImage DefaultCategoryIcon(int size)
+QImage DefaultCategoryIcon(int size, qreal devicePixelRatio)
 {
+    if (devicePixelRatio > 1)
+        return renderFolder(size, devicePixelRatio);
     static const QImage image16 = renderFolder(16);
     static const QImage image32 = renderFolder(32);
     if (size == 16)

@@ -9,5 +9,6 @@
 
 // Nothing at all: every pixel fully transparent. It stands for an entry without icon.
 QImage TransparentIcon(int size);
-// A folder: the default picture of a category.
-QImage DefaultCategoryIcon(int size);
+// A folder: the default picture of a category. For a device pixel ratio above 1 it is
+// drawn with size x ratio pixels a side (rounded up) and carries the ratio.
+QImage DefaultCategoryIcon(int size, qreal devicePixelRatio = 1);

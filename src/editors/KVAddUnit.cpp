@@ -204,6 +204,9 @@ void TKVAddForm::ReInitTreeView()
         m_tree->FillTreeFromList(m_services.catalogue->rootList());
     else
         m_tree->clear();
+    // A new tree has nothing selected (its reset says nothing to the selection's
+    // listeners), so there is nothing to add below.
+    offerSubItem(false);
 }
 
 void TKVAddForm::releaseTree()
@@ -229,7 +232,12 @@ void TKVAddForm::AddGamesTreeViewChange()
     const QModelIndex node = selectedNode();
     if (!node.isValid())
         return; // the options are not consulted while nothing is selected
-    if (m_tree->category(node)) {
+    offerSubItem(m_tree->category(node) != nullptr);
+}
+
+void TKVAddForm::offerSubItem(bool category)
+{
+    if (category) {
         PositionSubItemRadio->setVisible(true);
         PositionSubItemRadio->setChecked(true);
     } else {

@@ -106,6 +106,9 @@ private:
     QWidget *createFieldSide();
     template <typename Handler> void connectGuarded(QPushButton *button, Handler handler);
     QModelIndex selectedNode() const;
+    // "Sub-Item" offered and chosen below a category; otherwise hidden, "Below" taking
+    // its place when it was chosen.
+    void offerSubItem(bool category);
     void setPickerFile(const QString &file);
 
     Prompter &m_prompter;

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -41,15 +42,20 @@ CategoryOverflowButton::CategoryOverflowButton(QWidget *parent) : QToolButton(pa
     setObjectName(u"CategoryOverflowButton"_s);
     // The chevron that toolbars show for what does not fit.
     setText(u"\u00BB"_s);
-    setToolTip(u"More categories"_s);
+    setToolTip(Qt::convertFromPlainText(u"More categories"_s));
     setAccessibleName(u"More categories"_s);
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
-void CategoryOverflowButton::setOffersPressedButton(bool offers)
+void CategoryOverflowButton::setOffersPressedButton(bool offers, const QString &caption)
 {
+    const QString name = offers ? caption : QString();
+    const QString tip = name.isEmpty() ? u"More categories"_s
+                                       : u"More categories (shown: %1)"_s.arg(name);
+    setToolTip(Qt::convertFromPlainText(tip));
+    setAccessibleDescription(name.isEmpty() ? QString() : u"Shown: %1"_s.arg(name));
     if (m_offersPressed == offers)
         return;
     m_offersPressed = offers;
@@ -229,10 +235,13 @@ QList<QToolButton *> CategoryStrip::keyboardStops() const
 
 void CategoryStrip::pressedChanged()
 {
-    bool hiddenPressed = false;
-    for (qsizetype i = m_shown; i < m_buttons.size() && !hiddenPressed; ++i)
-        hiddenPressed = m_buttons[i]->isChecked();
-    m_overflow->setOffersPressedButton(hiddenPressed);
+    const QToolButton *hiddenPressed = nullptr;
+    for (qsizetype i = m_shown; i < m_buttons.size() && !hiddenPressed; ++i) {
+        if (m_buttons[i]->isChecked())
+            hiddenPressed = m_buttons[i];
+    }
+    const QAction *action = hiddenPressed ? hiddenPressed->defaultAction() : nullptr;
+    m_overflow->setOffersPressedButton(hiddenPressed != nullptr, action ? action->text() : QString());
     updateTabStop();
 }
 

@@ -15,8 +15,8 @@ class QMenu;
 int CategoryButtonsThatFit(const QList<int> &widths, int available, int spacing, int overflowWidth);
 
 // The overflow button at the right end of the category bar. It shows as pressed while
-// the pressed category button is one of those it offers, so that the shown category
-// can always be told from the bar.
+// the pressed category button is one of those it offers, and its tool tip then names
+// that category, so that the shown category can always be told from the bar.
 class CategoryOverflowButton : public QToolButton
 {
     Q_OBJECT
@@ -25,7 +25,8 @@ public:
     explicit CategoryOverflowButton(QWidget *parent = nullptr);
 
     bool offersPressedButton() const { return m_offersPressed; }
-    void setOffersPressedButton(bool offers);
+    // `caption`: the pressed category's caption as it stands, when it is offered here.
+    void setOffersPressedButton(bool offers, const QString &caption = QString());
 
 protected:
     void paintEvent(QPaintEvent *event) override;

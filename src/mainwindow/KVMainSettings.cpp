@@ -117,19 +117,24 @@ void TKVMainForm::applyPlacement()
 
     ++m_ownStateChanges;
     const Qt::WindowStates state = windowState();
-    constexpr Qt::WindowStates Special =
-        Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    // A window the user minimised stays so (the settings read back after "OK" store a
+    // minimised window as a normal one): restoring it would bring it up in front of
+    // the windows of other programs. The place and state apply when it comes back.
+    const Qt::WindowStates kept =
+        isVisible() ? (state & Qt::WindowMinimized) : Qt::WindowStates();
+    const Qt::WindowStates special =
+        (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen) & ~kept;
     // A shown window takes the rectangle in the normal state. One that is maximised
     // and stays so keeps it for its return, as does a hidden one, which is mapped in
     // it and maximised by the window manager from there.
-    if (isVisible() && (state & Special) &&
+    if (isVisible() && (state & special) &&
         !((state & Qt::WindowMaximized) && Settings.SavedState == 2))
-        setWindowState(state & ~Special);
+        setWindowState(state & ~special);
     SetNormalWindowRect(*this, normal);
     switch (Settings.SavedState) {
     case 0:
         m_showMinimised = false;
-        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | kept);
         break;
     case 1:
         // A hidden window is shown minimised when it is shown.
@@ -140,7 +145,7 @@ void TKVMainForm::applyPlacement()
         break;
     case 2:
         m_showMinimised = false;
-        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized | kept);
         break;
     default:
         break;

@@ -23,6 +23,7 @@
 #include "settings/KVSettingsUnit.h"
 #include "settings/MemorySettingsStore.h"
 #include "settings/SkinSwitcher.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/HandlerGuard.h"
 #include "widgets/MenuIcons.h"
 #include "widgets/Skins.h"
@@ -399,7 +400,7 @@ void TKVMainForm::createStatusBar()
     StatusFields->setObjectName(u"StatusFields"_s);
     auto *row = new QHBoxLayout(StatusFields);
     row->setContentsMargins(0, 0, 2, 0);
-    row->setSpacing(4);
+    row->setSpacing(2);
     auto separator = [this] {
         auto *line = new QFrame(StatusFields);
         line->setFrameShape(QFrame::VLine);
@@ -407,7 +408,9 @@ void TKVMainForm::createStatusBar()
         return line;
     };
 
-    SBVersion = new QLabel(u"Version"_s, StatusFields);
+    // The window may be narrower than the three fields: the version gives way, ending
+    // in "…", and the time and date stay whole.
+    SBVersion = new ElidedLabel(u"Version"_s, StatusFields);
     SBVersion->setObjectName(u"SBVersion"_s);
     SBTime = new QLabel(u"Time"_s, StatusFields);
     SBTime->setObjectName(u"SBTime"_s);

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace IconFormat {
@@ -254,9 +256,63 @@ QImage fitToSquare(const QImage &image, int size)
     return square;
 }
 
+int pixelsFor(int size, qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 1)
+        return size;
+    return int(std::ceil(size * devicePixelRatio - 0.001));
+}
+
+QImage fitForScreen(const QImage &image, int size, qreal devicePixelRatio)
+{
+    const int pixels = pixelsFor(size, devicePixelRatio);
+    QImage fitted = fitToSquare(image, pixels);
+    if (!fitted.isNull())
+        fitted.setDevicePixelRatio(qreal(pixels) / size);
+    return fitted;
+}
+
+namespace {
+
+int sideOf(const DirectoryEntry &entry)
+{
+    return std::min(entry.width, entry.height);
+}
+
+} // namespace
+
+int chooseDenseImage(const QList<DirectoryEntry> &entries, const QList<int> &depths, int pixels)
+{
+    const auto depthDistance = [&](int i) {
+        return std::abs((i < depths.size() ? depths.at(i) : 0) - 32);
+    };
+    int best = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (best < 0) {
+            best = i;
+            continue;
+        }
+        const int side = sideOf(entries.at(i));
+        const int bestSide = sideOf(entries.at(best));
+        const bool covers = side >= pixels;
+        const bool bestCovers = bestSide >= pixels;
+        bool better = false;
+        if (covers != bestCovers)
+            better = covers;
+        else if (side != bestSide)
+            better = covers ? side < bestSide : side > bestSide;
+        else
+            better = depthDistance(i) < depthDistance(best);
+        if (better)
+            best = i;
+    }
+    return best;
+}
+
 ExtractedIcon
 extractFromDirectory(const QList<DirectoryEntry> &entries,
-                     const std::function<QByteArrayView(const DirectoryEntry &)> &dataOf)
+                     const std::function<QByteArrayView(const DirectoryEntry &)> &dataOf,
+                     qreal devicePixelRatio)
 {
     if (entries.isEmpty())
         return {};
@@ -270,14 +326,23 @@ extractFromDirectory(const QList<DirectoryEntry> &entries,
             depth = depthFromColorCount(e.colorCount);
         depths.append(depth);
     }
-    const int choice32 = chooseImage(entries, depths, 32);
-    const int choice16 = chooseImage(entries, depths, 16);
+    int choice32 = chooseImage(entries, depths, 32);
+    int choice16 = chooseImage(entries, depths, 16);
+    if (devicePixelRatio > 1) {
+        // The rule's choice stays where no image of the icon is larger than it.
+        const auto sharper = [&](int choice, int size) {
+            const int dense = chooseDenseImage(entries, depths, pixelsFor(size, devicePixelRatio));
+            return sideOf(entries.at(dense)) > sideOf(entries.at(choice)) ? dense : choice;
+        };
+        choice32 = sharper(choice32, 32);
+        choice16 = sharper(choice16, 16);
+    }
     const QImage source32 = decodeImage(dataOf(entries.at(choice32)));
     const QImage source16 =
         choice16 == choice32 ? source32 : decodeImage(dataOf(entries.at(choice16)));
     ExtractedIcon icon;
-    icon.image32 = fitToSquare(source32.isNull() ? source16 : source32, 32);
-    icon.image16 = fitToSquare(source16.isNull() ? source32 : source16, 16);
+    icon.image32 = fitForScreen(source32.isNull() ? source16 : source32, 32, devicePixelRatio);
+    icon.image16 = fitForScreen(source16.isNull() ? source32 : source16, 16, devicePixelRatio);
     return icon;
 }
 
@@ -286,7 +351,7 @@ int countIcoIcons(QByteArrayView file)
     return parseDirectory(file, DirectoryKind::IconFile).isEmpty() ? 0 : 1;
 }
 
-ExtractedIcon readIcoFile(QByteArrayView file, int index)
+ExtractedIcon readIcoFile(QByteArrayView file, int index, qreal devicePixelRatio)
 {
     if (index != 0)
         return {};
@@ -299,7 +364,7 @@ ExtractedIcon readIcoFile(QByteArrayView file, int index)
             return QByteArrayView();
         const qint64 available = file.size() - qint64(e.offsetOrId);
         return in.slice(e.offsetOrId, std::min<qint64>(e.bytes, available));
-    });
+    }, devicePixelRatio);
 }
 
 } // namespace IconFormat

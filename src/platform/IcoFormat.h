@@ -54,16 +54,34 @@ QImage decodeImage(QByteArrayView data);
 // An image of exactly that size is only converted to ARGB32 premultiplied.
 QImage fitToSquare(const QImage &image, int size);
 
+// The pixels an image drawn `size` pixels square needs on a screen of the given device
+// pixel ratio: size x ratio, rounded up; `size` itself for a ratio of 1 or less.
+int pixelsFor(int size, qreal devicePixelRatio);
+// fitToSquare to pixelsFor(size, ratio), the image carrying the ratio that makes it
+// draw `size` pixels square; fitToSquare itself for a ratio of 1 or less.
+QImage fitForScreen(const QImage &image, int size, qreal devicePixelRatio);
+
+// For drawing at `pixels` pixels square on a dense screen: the smallest entry at or
+// above that size (then the colour depth closest to 32 bits, the first on ties), else
+// the largest entry. -1 for no entries.
+int chooseDenseImage(const QList<DirectoryEntry> &entries, const QList<int> &depths, int pixels);
+
 // Picks and decodes the 32x32 and the 16x16 image of one icon, given its directory
 // and a way to get each entry's stored data. When one size cannot be decoded, the
 // other size's image is scaled instead; null when neither can.
+//
+// For a device pixel ratio above 1 each size is drawn from the icon's image that best
+// fills the pixels it covers there (chooseDenseImage), unless the image chosen for the
+// size by the rule above is as large: the images then have pixelsFor(size, ratio)
+// pixels a side and carry the ratio.
 ExtractedIcon
 extractFromDirectory(const QList<DirectoryEntry> &entries,
-                     const std::function<QByteArrayView(const DirectoryEntry &)> &dataOf);
+                     const std::function<QByteArrayView(const DirectoryEntry &)> &dataOf,
+                     qreal devicePixelRatio = 1);
 
 // An icon file holds one icon: 1 when the data starts with a valid icon directory.
 int countIcoIcons(QByteArrayView file);
 // The icon of an icon file (index 0 only).
-ExtractedIcon readIcoFile(QByteArrayView file, int index = 0);
+ExtractedIcon readIcoFile(QByteArrayView file, int index = 0, qreal devicePixelRatio = 1);
 
 } // namespace IconFormat

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include <algorithm>
+
 namespace IconFileReaders {
 
 bool isDesktopEntry(const QString &path)
@@ -15,7 +17,7 @@ bool isDesktopEntry(const QString &path)
 
 // A desktop entry has one icon: its Icon value names a file by absolute path, or an
 // icon of the current icon theme by name.
-FileIcons readDesktopEntry(QByteArrayView data, int index, Want want)
+FileIcons readDesktopEntry(QByteArrayView data, int index, Want want, qreal devicePixelRatio)
 {
     const QString value = desktopEntryIconValue(data);
     if (value.isEmpty())
@@ -24,7 +26,7 @@ FileIcons readDesktopEntry(QByteArrayView data, int index, Want want)
     if (QDir::isAbsolutePath(value)) {
         if (!QFileInfo(value).isFile())
             return {};
-        const FileIcons target = readFile(value, 0, want, false);
+        const FileIcons target = readFile(value, 0, want, false, devicePixelRatio);
         result.count = target.count > 0 ? 1 : 0;
         if (index == 0)
             result.icon = target.icon;
@@ -38,8 +40,12 @@ FileIcons readDesktopEntry(QByteArrayView data, int index, Want want)
         return {};
     result.count = 1;
     if (want == Want::CountAndIcon && index == 0) {
-        result.icon.image32 = IconFormat::fitToSquare(icon.pixmap(QSize(32, 32)).toImage(), 32);
-        result.icon.image16 = IconFormat::fitToSquare(icon.pixmap(QSize(16, 16)).toImage(), 16);
+        const qreal ratio = std::max<qreal>(1, devicePixelRatio);
+        for (const int side : {32, 16}) {
+            const QImage image = icon.pixmap(QSize(side, side), ratio).toImage();
+            (side == 32 ? result.icon.image32 : result.icon.image16) =
+                IconFormat::fitForScreen(image, side, devicePixelRatio);
+        }
         if (result.icon.image32.isNull() || result.icon.image16.isNull())
             result.icon = {};
     }

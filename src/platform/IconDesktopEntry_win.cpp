@@ -8,7 +8,7 @@ bool isDesktopEntry(const QString &)
     return false;
 }
 
-FileIcons readDesktopEntry(QByteArrayView, int, Want)
+FileIcons readDesktopEntry(QByteArrayView, int, Want, qreal)
 {
     return {};
 }

@@ -29,17 +29,18 @@ constexpr qint64 MaxReadSize = qint64(64) << 20;
 // Image files whose pixels would need more than this are not decoded.
 constexpr qint64 MaxImagePixels = qint64(4096) * 4096;
 
-ExtractedIcon fitIcon(const QImage &image)
+ExtractedIcon fitIcon(const QImage &image, qreal devicePixelRatio)
 {
     ExtractedIcon icon;
-    icon.image32 = IconFormat::fitToSquare(image, 32);
-    icon.image16 = IconFormat::fitToSquare(image, 16);
+    icon.image32 = IconFormat::fitForScreen(image, 32, devicePixelRatio);
+    icon.image16 = IconFormat::fitForScreen(image, 16, devicePixelRatio);
     return icon;
 }
 
 // Image files that Qt reads. Vector images are drawn at each size; others are read
 // once and scaled. `data` is the file's content.
-FileIcons readImageFile(const QString &path, QByteArrayView data, int index, Want want)
+FileIcons readImageFile(const QString &path, QByteArrayView data, int index, Want want,
+                        qreal devicePixelRatio)
 {
     QImageReader probe(path);
     if (!probe.canRead())
@@ -56,12 +57,13 @@ FileIcons readImageFile(const QString &path, QByteArrayView data, int index, Wan
         return result; // an image, but a damaged one
     if (format == "svg" || format == "svgz") {
         for (int side : {32, 16}) {
+            const int pixels = IconFormat::pixelsFor(side, devicePixelRatio);
             QImageReader reader(path, format);
             if (size.isValid() && !size.isEmpty())
-                reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
+                reader.setScaledSize(size.scaled(pixels, pixels, Qt::KeepAspectRatio));
             else
-                reader.setScaledSize(QSize(side, side));
-            const QImage image = IconFormat::fitToSquare(reader.read(), side);
+                reader.setScaledSize(QSize(pixels, pixels));
+            const QImage image = IconFormat::fitForScreen(reader.read(), side, devicePixelRatio);
             (side == 32 ? result.icon.image32 : result.icon.image16) = image;
         }
         if (result.icon.image32.isNull() || result.icon.image16.isNull())
@@ -71,33 +73,33 @@ FileIcons readImageFile(const QString &path, QByteArrayView data, int index, Wan
     const QImage image = probe.read();
     if (image.isNull())
         return result;
-    result.icon = fitIcon(image);
+    result.icon = fitIcon(image, devicePixelRatio);
     return result;
 }
 
 FileIcons readBytes(const QString &path, QByteArrayView data, int index, Want want,
-                    bool followDesktopEntries)
+                    bool followDesktopEntries, qreal devicePixelRatio)
 {
     FileIcons result;
     if (data.startsWith("MZ")) {
         const PeIconResources resources(data);
         result.count = resources.groupCount();
         if (want == Want::CountAndIcon && result.count > 0)
-            result.icon = PeIcons::readIcon(resources, index);
+            result.icon = PeIcons::readIcon(resources, index, devicePixelRatio);
         return result;
     }
     if (data.startsWith(QByteArrayView("\0\0\1\0", 4))) {
         result.count = IconFormat::countIcoIcons(data);
         if (want == Want::CountAndIcon && result.count > 0)
-            result.icon = IconFormat::readIcoFile(data, index);
+            result.icon = IconFormat::readIcoFile(data, index, devicePixelRatio);
         return result;
     }
     if (IconFileReaders::isDesktopEntry(path)) {
         if (!followDesktopEntries)
             return {};
-        return IconFileReaders::readDesktopEntry(data, index, want);
+        return IconFileReaders::readDesktopEntry(data, index, want, devicePixelRatio);
     }
-    return readImageFile(path, data, index, want);
+    return readImageFile(path, data, index, want, devicePixelRatio);
 }
 
 struct FileStamp
@@ -127,18 +129,26 @@ std::optional<FileStamp> stampOf(const QString &fileName)
     return stamp;
 }
 
+// Device pixel ratios as they are kept apart in the cache: in thousandths, 1 and less
+// all as 1.
+int ratioKey(qreal devicePixelRatio)
+{
+    return devicePixelRatio <= 1 ? 1000 : qRound(devicePixelRatio * 1000);
+}
+
 struct CacheKey
 {
     QString path;
     int index;
     bool countOnly;
+    int ratio = 1000; // ratioKey
 
     bool operator==(const CacheKey &) const = default;
 };
 
 size_t qHash(const CacheKey &key, size_t seed)
 {
-    return qHashMulti(seed, key.path, key.index, key.countOnly);
+    return qHashMulti(seed, key.path, key.index, key.countOnly, key.ratio);
 }
 
 struct CacheValue
@@ -160,7 +170,8 @@ struct ResolvedPath
 
 namespace IconFileReaders {
 
-FileIcons readFile(const QString &path, int index, Want want, bool followDesktopEntries)
+FileIcons readFile(const QString &path, int index, Want want, bool followDesktopEntries,
+                   qreal devicePixelRatio)
 {
     // Index -1 asks the Windows extractor how many icons a file holds, and it extracts
     // none: a location "file,-1" shows no icon there, whatever the file. (Other
@@ -180,7 +191,8 @@ FileIcons readFile(const QString &path, int index, Want want, bool followDesktop
     if (size > MaxCopiedSize) {
         if (const uchar *mapped = file.map(0, size)) {
             const QByteArrayView data(mapped, size);
-            FileIcons result = readBytes(path, data, index, want, followDesktopEntries);
+            FileIcons result =
+                readBytes(path, data, index, want, followDesktopEntries, devicePixelRatio);
             file.unmap(const_cast<uchar *>(mapped));
             return result;
         }
@@ -188,7 +200,7 @@ FileIcons readFile(const QString &path, int index, Want want, bool followDesktop
     if (size > MaxReadSize)
         return {};
     const QByteArray data = file.read(size);
-    return readBytes(path, data, index, want, followDesktopEntries);
+    return readBytes(path, data, index, want, followDesktopEntries, devicePixelRatio);
 }
 
 } // namespace IconFileReaders
@@ -277,14 +289,20 @@ int IconExtractor::iconCount(const QString &fileName)
 
 ExtractedIcon IconExtractor::extractIcon(const QString &fileName, int index)
 {
+    return extractIconForScreen(fileName, index, 1);
+}
+
+ExtractedIcon IconExtractor::extractIconForScreen(const QString &fileName, int index,
+                                                  qreal devicePixelRatio)
+{
     const std::optional<FileStamp> stamp = m_cache->stampOf(fileName);
     if (!stamp)
         return {};
-    const CacheKey key{stamp->canonicalPath, index, false};
+    const CacheKey key{stamp->canonicalPath, index, false, ratioKey(devicePixelRatio)};
     if (const std::optional<FileIcons> hit = m_cache->find(key, *stamp))
         return hit->icon;
-    const FileIcons icons =
-        IconFileReaders::readFile(stamp->canonicalPath, index, Want::CountAndIcon, true);
+    const FileIcons icons = IconFileReaders::readFile(stamp->canonicalPath, index,
+                                                      Want::CountAndIcon, true, devicePixelRatio);
     m_cache->insert(key, *stamp, icons);
     // The count came with it; a later count of the same file needs no read.
     m_cache->insert(CacheKey{stamp->canonicalPath, 0, true}, *stamp, FileIcons{icons.count, {}});
@@ -306,10 +324,13 @@ int IconExtractor::countIconsUncached(const QString &fileName)
     return IconFileReaders::readFile(stamp->canonicalPath, 0, Want::Count, true).count;
 }
 
-ExtractedIcon IconExtractor::extractIconUncached(const QString &fileName, int index)
+ExtractedIcon IconExtractor::extractIconUncached(const QString &fileName, int index,
+                                                qreal devicePixelRatio)
 {
     const std::optional<FileStamp> stamp = stampOf(fileName);
     if (!stamp)
         return {};
-    return IconFileReaders::readFile(stamp->canonicalPath, index, Want::CountAndIcon, true).icon;
+    return IconFileReaders::readFile(stamp->canonicalPath, index, Want::CountAndIcon, true,
+                                     devicePixelRatio)
+        .icon;
 }

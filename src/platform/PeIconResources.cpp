@@ -224,17 +224,18 @@ int countIcons(QByteArrayView file)
     return PeIconResources(file).groupCount();
 }
 
-ExtractedIcon readIcon(QByteArrayView file, int index)
+ExtractedIcon readIcon(QByteArrayView file, int index, qreal devicePixelRatio)
 {
-    return readIcon(PeIconResources(file), index);
+    return readIcon(PeIconResources(file), index, devicePixelRatio);
 }
 
-ExtractedIcon readIcon(const PeIconResources &resources, int index)
+ExtractedIcon readIcon(const PeIconResources &resources, int index, qreal devicePixelRatio)
 {
     const QList<IconFormat::DirectoryEntry> entries = IconFormat::parseDirectory(
         resources.group(index), IconFormat::DirectoryKind::ResourceGroup);
     return IconFormat::extractFromDirectory(
-        entries, [&](const IconFormat::DirectoryEntry &e) { return resources.icon(e.offsetOrId); });
+        entries, [&](const IconFormat::DirectoryEntry &e) { return resources.icon(e.offsetOrId); },
+        devicePixelRatio);
 }
 
 } // namespace PeIcons

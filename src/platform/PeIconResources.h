@@ -65,8 +65,9 @@ private:
 namespace PeIcons {
 // The number of icon groups of a PE file; 0 for anything else.
 int countIcons(QByteArrayView file);
-// The 32x32 and 16x16 images of one icon group (see PeIconResources for the index).
-ExtractedIcon readIcon(QByteArrayView file, int index);
+// The 32x32 and 16x16 images of one icon group (see PeIconResources for the index),
+// for screens of the given device pixel ratio (IconFormat::extractFromDirectory).
+ExtractedIcon readIcon(QByteArrayView file, int index, qreal devicePixelRatio = 1);
 // The same from a file's resources read once, for a caller that also wants the count.
-ExtractedIcon readIcon(const PeIconResources &resources, int index);
+ExtractedIcon readIcon(const PeIconResources &resources, int index, qreal devicePixelRatio = 1);
 } // namespace PeIcons

@@ -2,6 +2,7 @@
 
 #include "platform/KelvaroError.h"
 #include "widgets/SkinFile.h"
+#include "widgets/SkinStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +20,6 @@ namespace {
 
 const QString DefaultSkin = u"Default"_s;
 const QString SkinDirectory = u":/ui/skins/"_s;
-const QString FusionStyle = u"Fusion"_s;
 
 QString readResource(const QString &path)
 {
@@ -89,9 +89,9 @@ public:
             // list colours of the game list are set on the list, not on its views).
             QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
         }
-        if (!m_fusion) {
-            QApplication::setStyle(FusionStyle);
-            m_fusion = true;
+        if (!m_skinStyle) {
+            QApplication::setStyle(new SkinStyle);
+            m_skinStyle = true;
         }
         QApplication::setPalette(look->palette);
         app->setStyleSheet(look->styleSheet);
@@ -141,9 +141,9 @@ private:
     void restorePlatform(QApplication &app)
     {
         app.setStyleSheet(m_platform->styleSheet);
-        if (m_fusion && m_platform->styleName.compare(FusionStyle, Qt::CaseInsensitive) != 0) {
+        if (m_skinStyle) {
             QApplication::setStyle(m_platform->styleName);
-            m_fusion = false;
+            m_skinStyle = false;
         }
         // A palette of no colours hands the application back the desktop's, which then
         // follows the desktop's changes again.
@@ -163,14 +163,11 @@ private:
         }
     }
 
-    SkinLooks()
-        : m_fusion(QApplication::style() &&
-                   QApplication::style()->name().compare(FusionStyle, Qt::CaseInsensitive) == 0)
-    {}
+    SkinLooks() = default;
 
     // Kept until the process ends: the application may switch back at any time.
     std::optional<PlatformLook> m_platform;
-    bool m_fusion;
+    bool m_skinStyle = false; // the application draws with SkinStyle
     QString m_current = DefaultSkin;
     QHash<QString, SkinLook> m_looks;
 };

@@ -5,7 +5,8 @@
 
 // The looks of the skins. "Default" is the platform's own look: the style, palette
 // and style sheet the application had before any skin was applied. Every other skin
-// is Qt's Fusion style with the palette and style sheet of its data file
+// is Qt's Fusion style (with the indicators of SkinStyle) and the palette and style
+// sheet of its data file
 // (resources/ui/skins/<Name>.skin, filled into the shared skin.qss; see SkinFile.h).
 
 // The look of one skin other than "Default", as its data files give it.

@@ -247,6 +247,21 @@ void TestAddForm::treeSelectionSetsThePosition()
     QTest::mouseClick(f.AddGamesTreeView->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(h.selectedText(), u"Shooters"_s);
     QVERIFY(f.PositionSubItemRadio->isChecked());
+
+    // Closed with the category selected and opened again: nothing is selected, so
+    // there is nothing to add below; "Below" in its place. The same when the tree is
+    // filled again while the dialog is open (the catalogue was read again).
+    f.CloseButton->click();
+    f.show();
+    QCOMPARE(h.selectedText(), QString());
+    QVERIFY(f.PositionSubItemRadio->isHidden());
+    QVERIFY(!f.PositionSubItemRadio->isChecked());
+    QVERIFY(f.PositionBelowRadio->isChecked());
+    h.select(u"Shooters"_s);
+    QVERIFY(f.PositionSubItemRadio->isChecked());
+    f.ReInitTreeView();
+    QVERIFY(f.PositionSubItemRadio->isHidden());
+    QVERIFY(f.PositionBelowRadio->isChecked());
 }
 
 void TestAddForm::kindChange()

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -181,6 +182,12 @@ void TestCategoryBar::overflowMenuClicksTheButtons()
 
     QCOMPARE(offered, expected);
     QCOMPARE(b.pressed(), u"---------+--"_s);
+    // The bar itself says which category is shown: the overflow button is pressed and
+    // its tool tip names the category.
+    auto *more = qobject_cast<CategoryOverflowButton *>(overflow);
+    QVERIFY(more->offersPressedButton());
+    QCOMPARE(more->toolTip(), Qt::convertFromPlainText(u"More categories (shown: Category 9)"_s));
+    QCOMPARE(more->accessibleDescription(), u"Shown: Category 9"_s);
     // The bar stays where it is while its menu is open.
     QCOMPARE(barWhileOpen, geometryBefore);
     QCOMPARE(b.bar->height(), 25);
@@ -195,12 +202,21 @@ void TestCategoryBar::overflowMenuClicksTheButtons()
     QTRY_COMPARE(b.clicks, QList<int>({9, 9}));
     QCOMPARE(offered.at(9 - shown), u"Category 9 (checked)"_s);
     QCOMPARE(b.pressed(), u"------------"_s);
+    QVERIFY(!more->offersPressedButton());
+    QCOMPARE(more->toolTip(), Qt::convertFromPlainText(u"More categories"_s));
+    QVERIFY(more->accessibleDescription().isEmpty());
 
     // Closing the menu without a choice changes nothing.
     onNextPopup([](QMenu &menu) { QTest::keyClick(&menu, Qt::Key_Escape); });
     QTest::mouseClick(overflow, Qt::LeftButton);
     QTest::qWait(20);
     QCOMPARE(b.clicks, QList<int>({9, 9}));
+
+    // A caption with "&" is named as it stands.
+    onNextPopup([&](QMenu &menu) { clickItem(menu, 11 - shown); });
+    QTest::mouseClick(overflow, Qt::LeftButton);
+    QTRY_COMPARE(b.clicks, QList<int>({9, 9, 11}));
+    QCOMPARE(more->toolTip(), Qt::convertFromPlainText(u"More categories (shown: Rock & Roll)"_s));
 }
 
 void TestCategoryBar::overflowShowsThePressedHiddenButton()

@@ -15,7 +15,9 @@
 #include "support/FakeSettingsBackend.h"
 #include "support/FakeShellLauncher.h"
 #include "support/TestMain.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/MenuIcons.h"
+#include "widgets/Skins.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -33,6 +35,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +151,7 @@ private Q_SLOTS:
     void categoryBar();
     void statusBox();
     void statusBar();
+    void statusBarUnderEverySkin();
     void layoutFollowsTheWindow();
     void dialogs_data();
     void dialogs();
@@ -174,10 +178,10 @@ void TestMainForm::windowFrame()
     h.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h.form));
     QVERIFY(!h.form.isMinimized());
-    // The window cannot be made smaller than 240 x 220.
+    // The window cannot be made smaller than 240 x 220, and can be made that small.
     h.form.resize(100, 100);
     QTRY_COMPARE(h.form.height(), 220);
-    QVERIFY(h.form.width() >= 240);
+    QCOMPARE(h.form.width(), 240);
 }
 
 void TestMainForm::menuBarTitles()
@@ -389,6 +393,46 @@ void TestMainForm::statusBar()
     QVERIFY(h.form.SBTime->width() >= 65);
     for (QLabel *field : {h.form.SBVersion, h.form.SBTime, h.form.SBDate})
         QVERIFY2(field->width() >= field->sizeHint().width(), qPrintable(field->objectName()));
+}
+
+void TestMainForm::statusBarUnderEverySkin()
+{
+    // At the window's first width every skin shows the whole version beside the time
+    // and the date; at the least width (240, whatever the skin) the version gives way
+    // with "…", its whole text in its tool tip, and the time and date stay whole.
+    Harness h;
+    h.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.form));
+    const int firstWidth = h.form.width();
+    QCOMPARE(firstWidth, 265);
+    auto *version = qobject_cast<ElidedLabel *>(h.form.SBVersion);
+    QVERIFY(version);
+    const auto restore = qScopeGuard([] { ApplySkin(u"Default"_s); });
+    for (const QString &skin : TSkinSwitcher::registeredNames()) {
+        QVERIFY(ApplySkin(skin));
+        h.form.resize(firstWidth, h.form.height());
+        QTRY_COMPARE(h.form.width(), firstWidth);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QLabel *field : {h.form.SBVersion, h.form.SBTime, h.form.SBDate}) {
+            QVERIFY2(field->width() >= field->sizeHint().width(),
+                     qPrintable(u"%1: %2 is %3 wide of %4"_s.arg(skin, field->objectName())
+                                    .arg(field->width())
+                                    .arg(field->sizeHint().width())));
+        }
+        QVERIFY2(!version->isElided(), qPrintable(skin));
+        // Inside the window.
+        QVERIFY(h.form.SBDate->mapTo(&h.form, QPoint(h.form.SBDate->width(), 0)).x() <=
+                h.form.width());
+
+        h.form.resize(100, h.form.height());
+        QTRY_COMPARE(h.form.width(), 240);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QLabel *field : {h.form.SBTime, h.form.SBDate})
+            QVERIFY2(field->width() >= field->sizeHint().width(),
+                     qPrintable(skin + u": "_s + field->objectName()));
+        QVERIFY(h.form.SBDate->mapTo(&h.form, QPoint(h.form.SBDate->width(), 0)).x() <= 240);
+        QCOMPARE(h.form.SBVersion->text(), u"Version 4.3.6"_s);
+    }
 }
 
 void TestMainForm::layoutFollowsTheWindow()

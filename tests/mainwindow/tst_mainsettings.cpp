@@ -161,6 +161,7 @@ private Q_SLOTS:
     void maximisedWindowSavesItsNormalRectangle();
     void savedStateMinimisedStartsMinimised();
     void placementKeptWhenNotSaved();
+    void minimisedWindowStaysMinimisedWhenSettingsAreApplied();
     void storeThatCannotBeWritten();
     void skinMenu();
 
@@ -532,6 +533,38 @@ void TestMainSettings::placementKeptWhenNotSaved()
     // The next start places the window where the values say.
     Harness next([&](FakeSettingsBackend &store) { store.values = h.store.values; });
     QCOMPARE(next.form->geometry().topLeft(), QPoint(55, 44));
+}
+
+void TestMainSettings::minimisedWindowStaysMinimisedWhenSettingsAreApplied()
+{
+    // "OK" in the Settings dialog stores the settings and reads them back. A window the
+    // user minimised meanwhile is stored as a normal one, and stays minimised: shown
+    // again, it would come up in front of other programs' windows. It comes back at
+    // its place.
+    Harness h;
+    TKVMainForm &form = *h.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.setGeometry(120, 80, 300, 400);
+    QTRY_COMPARE(form.geometry(), QRect(120, 80, 300, 400));
+    form.showMinimized();
+    QTRY_VERIFY(form.isMinimized());
+    StatesAtShow shows(form);
+    form.SaveSettings();
+    QCOMPARE(h.store.text(u"SavedState"_s), u"0"_s);
+    form.LoadSettings();
+    QCoreApplication::processEvents();
+    QVERIFY(form.isMinimized());
+    QVERIFY(form.isVisible());
+    QVERIFY(shows.states.isEmpty());
+    form.showNormal();
+    QTRY_COMPARE(form.geometry(), QRect(120, 80, 300, 400));
+
+    // A window that is not minimised takes the stored state as before.
+    h.store.setText(u"SavedState"_s, u"2"_s);
+    form.LoadSettings();
+    QTRY_VERIFY(form.isMaximized());
+    QVERIFY(!form.isMinimized());
 }
 
 void TestMainSettings::storeThatCannotBeWritten()

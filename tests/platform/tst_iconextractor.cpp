@@ -164,6 +164,114 @@ private Q_SLOTS:
         QVERIFY(IconExtractor::extractIconUncached(path, -1).isNull());
     }
 
+    // On a screen of a device pixel ratio above 1 each size is drawn from the icon's
+    // image that fills the pixels it covers there: the smallest at or above, else the
+    // largest, never one smaller than the image the 16/32 rule picks.
+    void denseScreenImageChoice_data()
+    {
+        QTest::addColumn<QList<Image>>("images");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("pixels32");
+        QTest::addColumn<int>("pixels16");
+        QTest::addColumn<QColor>("expected32");
+        QTest::addColumn<QColor>("expected16");
+
+        const QList<Image> full{image(16, 32, Red), image(32, 32, Green), image(64, 32, Blue),
+                                image(256, 32, Yellow, true)};
+        QTest::newRow("200 %: 64 and 32") << full << 2.0 << 64 << 32 << Blue << Green;
+        QTest::newRow("150 %: 64 for 48, 32 for 24") << full << 1.5 << 48 << 24 << Blue << Green;
+        QTest::newRow("300 %: 256 for 96, 64 for 48") << full << 3.0 << 96 << 48 << Yellow << Blue;
+        QTest::newRow("100 %: the rule") << full << 1.0 << 32 << 16 << Green << Red;
+        QTest::newRow("125 %: 64 for 40, 32 for 20") << full << 1.25 << 40 << 20 << Blue << Green;
+        QTest::newRow("no larger image: the rule's, scaled up")
+            << QList<Image>{image(16, 32, Red), image(32, 32, Green)} << 2.0 << 64 << 32 << Green
+            << Green;
+        QTest::newRow("largest below the drawn size")
+            << QList<Image>{image(16, 32, Red), image(32, 32, Green), image(48, 32, Blue)} << 2.0
+            << 64 << 32 << Blue << Green;
+        QTest::newRow("deepest of the size at or above")
+            << QList<Image>{image(32, 32, Green), image(64, 8, Red), image(64, 32, Blue)} << 2.0
+            << 64 << 32 << Blue << Green;
+    }
+    void denseScreenImageChoice()
+    {
+        QFETCH(QList<Image>, images);
+        QFETCH(qreal, ratio);
+        QFETCH(int, pixels32);
+        QFETCH(int, pixels16);
+        QFETCH(QColor, expected32);
+        QFETCH(QColor, expected16);
+
+        const QString path = write(QStringLiteral("dense.ico"), icoFile(images));
+        IconExtractor extractor;
+        const ExtractedIcon icon = extractor.extractIconForScreen(path, 0, ratio);
+        QCOMPARE(icon.image32.size(), QSize(pixels32, pixels32));
+        QCOMPARE(icon.image16.size(), QSize(pixels16, pixels16));
+        // Drawn 32 and 16 pixels square all the same.
+        QCOMPARE(icon.image32.deviceIndependentSize(), QSizeF(32, 32));
+        QCOMPARE(icon.image16.deviceIndependentSize(), QSizeF(16, 16));
+        QVERIFY2(near(centre(icon.image32), expected32), qPrintable(centre(icon.image32).name()));
+        QVERIFY2(near(centre(icon.image16), expected16), qPrintable(centre(icon.image16).name()));
+
+        // The plain extraction keeps the rule and the sizes; the cache holds both answers.
+        const ExtractedIcon plain = extractor.extractIcon(path, 0);
+        QCOMPARE(plain.image32.size(), QSize(32, 32));
+        QCOMPARE(plain.image32.devicePixelRatio(), 1.0);
+        const ExtractedIcon again = extractor.extractIconForScreen(path, 0, ratio);
+        QCOMPARE(again.image32.size(), icon.image32.size());
+        QCOMPARE(again.image32, icon.image32);
+    }
+
+    void denseScreenTakesTheSameIcon()
+    {
+        // Of a program, the larger image of the icon at the index, never of another
+        // icon; an image file gives its own pixels, a vector image is drawn that large.
+        const QList<Group> groups{
+            {QString(), 1, {image(16, 32, Red), image(32, 32, Green)}},
+            {QString(), 2, {image(32, 32, Red), image(128, 32, Blue, true)}},
+        };
+        const QString program = write(QStringLiteral("dense.exe"), peFile(groups));
+        const ExtractedIcon first = IconExtractor::extractIconUncached(program, 0, 2.0);
+        QCOMPARE(first.image32.size(), QSize(64, 64));
+        QVERIFY(near(centre(first.image32), Green));
+        const ExtractedIcon second = IconExtractor::extractIconUncached(program, 1, 2.0);
+        QVERIFY(near(centre(second.image32), Blue));
+        // Its 32-pixel image already fills the 16-pixel size twice over.
+        QVERIFY(near(centre(second.image16), Red));
+        QCOMPARE(second.image16.size(), QSize(32, 32));
+
+        // A PNG whose left half is red and right half blue: at 64 pixels the edge
+        // between them is as sharp as at 256 (a 32-pixel picture blown up would blur
+        // it over two pixels or more).
+        QImage halves(256, 256, QImage::Format_ARGB32);
+        halves.fill(Red);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 128; x < 256; ++x)
+                halves.setPixelColor(x, y, Blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(halves.save(&buffer, "PNG"));
+        const QString picture = write(QStringLiteral("halves.png"), png);
+        const ExtractedIcon drawn = IconExtractor::extractIconUncached(picture, 0, 2.0);
+        QCOMPARE(drawn.image32.size(), QSize(64, 64));
+        QCOMPARE(drawn.image32.devicePixelRatio(), 2.0);
+        int blended = 0;
+        for (int x = 0; x < 64; ++x) {
+            const QColor c = drawn.image32.pixelColor(x, 32);
+            blended += !near(c, Red, 8) && !near(c, Blue, 8) ? 1 : 0;
+        }
+        QVERIFY2(blended <= 1, qPrintable(QString::number(blended)));
+
+        const QString svg = write(QStringLiteral("square.svg"),
+                                  "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                                  "<rect width='10' height='10' fill='#00ff00'/></svg>");
+        const ExtractedIcon vector = IconExtractor::extractIconUncached(svg, 0, 2.0);
+        QCOMPARE(vector.image32.size(), QSize(64, 64));
+        QCOMPARE(vector.image16.size(), QSize(32, 32));
+        QCOMPARE(vector.image16.devicePixelRatio(), 2.0);
+    }
+
     void exactImageKeepsItsPixels()
     {
         Image stored = image(32, 32, QColor(10, 120, 250));

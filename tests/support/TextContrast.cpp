@@ -1,32 +1,5 @@
 #include "support/TextContrast.h"
 
-#include <cmath>
-#include <utility>
-
-namespace {
-
-double channel(double value)
-{
-    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor &colour)
-{
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-} // namespace
-
-double ContrastRatio(const QColor &a, const QColor &b)
-{
-    double lighter = luminance(a);
-    double darker = luminance(b);
-    if (lighter < darker)
-        std::swap(lighter, darker);
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
 TextContrast MeasureTextContrast(const QImage &withText, const QImage &withBlanks)
 {
     TextContrast result;
@@ -66,6 +39,73 @@ TextContrast MeasureTextContrast(const QImage &withText, const QImage &withBlank
                 result.ratio = ratio;
                 result.background = blank.pixelColor(x, y);
             }
+        }
+    }
+    return result;
+}
+
+OutlineContrast MeasureOutlineContrast(const QImage &withControl, const QImage &behind)
+{
+    OutlineContrast result;
+    if (withControl.size() != behind.size()) {
+        result.controlPixels = -1;
+        return result;
+    }
+    const QImage shown = withControl.convertToFormat(QImage::Format_RGB32);
+    const QImage back = behind.convertToFormat(QImage::Format_RGB32);
+    const auto differs = [&](int x, int y) { return shown.pixel(x, y) != back.pixel(x, y); };
+    QRect bounds;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (differs(x, y)) {
+                ++result.controlPixels;
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    if (result.controlPixels == 0)
+        return result;
+
+    // One side: the lines across its middle half (columns for top and bottom), each
+    // walked inwards from the side through the near half of the control; the first two
+    // differing pixels of a line are the outline there. A side without any is open.
+    struct Side
+    {
+        double ratio = 1;
+        QColor outline, background;
+    };
+    const auto side = [&](bool columns, bool fromEnd) {
+        Side best;
+        const int first = columns ? bounds.left() : bounds.top();
+        const int extent = columns ? bounds.width() : bounds.height();
+        const int start = columns ? bounds.top() : bounds.left();
+        const int length = columns ? bounds.height() : bounds.width();
+        for (int line = first + extent / 4; line < first + extent - extent / 4; ++line) {
+            int taken = 0;
+            for (int step = 0; step < (length + 1) / 2 && taken < 2; ++step) {
+                const int along = fromEnd ? start + length - 1 - step : start + step;
+                const int x = columns ? line : along;
+                const int y = columns ? along : line;
+                if (!differs(x, y)) {
+                    if (taken > 0)
+                        break;
+                    continue;
+                }
+                ++taken;
+                const double ratio = ContrastRatio(shown.pixelColor(x, y), back.pixelColor(x, y));
+                if (ratio > best.ratio)
+                    best = {ratio, shown.pixelColor(x, y), back.pixelColor(x, y)};
+            }
+        }
+        return best;
+    };
+    result.ratio = 22;
+    for (const Side &s :
+         {side(true, false), side(true, true), side(false, false), side(false, true)}) {
+        if (s.ratio < result.ratio) {
+            result.ratio = s.ratio;
+            result.outline = s.outline;
+            result.background = s.background;
         }
     }
     return result;

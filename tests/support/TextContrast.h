@@ -3,14 +3,13 @@
 #include <QColor>
 #include <QImage>
 
+#include "widgets/ColorContrast.h" // ContrastRatio
+
 // Contrast of text as drawn, found by comparing two pictures of the same widget: one
 // showing a text, one showing blanks of the same width in its place (the widget's
 // font is monospaced, so nothing else moves). The pixels that differ are the
 // glyphs; the blank picture gives the background under each of them.
 
-// The contrast ratio of two colours as WCAG 2 defines it: 1 (equal) to 21 (black on
-// white), from their relative luminance.
-double ContrastRatio(const QColor &a, const QColor &b);
 
 struct TextContrast
 {
@@ -22,3 +21,21 @@ struct TextContrast
 
 // The pictures must have the same size; otherwise glyphPixels is -1.
 TextContrast MeasureTextContrast(const QImage &withText, const QImage &withBlanks);
+
+// Contrast of a control's outline against what is behind it, from two pictures of the
+// same place: one with the control, one of what lies behind it (its parent drawn
+// without children). The pixels that differ are the control's. Across the middle half
+// of each of its four sides, the outermost two differing pixels of each row or column
+// are the outline there; the one that stands out most from the background under it
+// gives that side's contrast (an antialiased edge only lies between outline and
+// background), and a side with none is open (1:1). The worst side is the outline's:
+// a box outlined on three sides only does not pass.
+struct OutlineContrast
+{
+    int controlPixels = 0; // pixels that differ; -1 when the sizes differ
+    double ratio = 0;      // the worst side's contrast
+    QColor outline;        // that side's outline colour
+    QColor background;     // and the background under it
+};
+
+OutlineContrast MeasureOutlineContrast(const QImage &withControl, const QImage &behind);

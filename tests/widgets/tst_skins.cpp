@@ -416,6 +416,9 @@ private Q_SLOTS:
     void textIsReadable_data();
     void textIsReadable();
     void measureSeesPoorContrast();
+    void controlOutlinesStandOut_data();
+    void controlOutlinesStandOut();
+    void measureSeesFaintOutlines();
     void listColoursWin_data();
     void listColoursWin();
     void skinMenuRecoloursTheLists();
@@ -679,6 +682,84 @@ void TestSkins::measureSeesPoorContrast()
     const QImage goodText = label.grab().toImage();
     label.setText(Blanks);
     QCOMPARE(MeasureTextContrast(goodText, label.grab().toImage()).ratio, 21.0);
+}
+
+void TestSkins::controlOutlinesStandOut_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("ticked");
+    for (const QString &skin : themedSkins()) {
+        for (const QString &control : {u"check box"_s, u"radio button"_s}) {
+            for (const bool ticked : {false, true})
+                QTest::addRow("%s, %s%s", qPrintable(skin), qPrintable(control),
+                              ticked ? ", ticked" : "")
+                    << skin << control << ticked;
+        }
+    }
+}
+
+void TestSkins::controlOutlinesStandOut()
+{
+    // A check box or radio button is seen by its outline: at least 3:1 against what is
+    // behind it, ticked or not, under every skin.
+    QFETCH(QString, skin);
+    QFETCH(QString, control);
+    QFETCH(bool, ticked);
+    QVERIFY(ApplySkin(skin));
+    QAbstractButton *button = control == u"check box"_s
+                                  ? static_cast<QAbstractButton *>(m_windows->showcase->check)
+                                  : static_cast<QAbstractButton *>(m_windows->showcase->radio);
+    const QString text = button->text();
+    const bool wasChecked = button->isChecked();
+    const auto restore = qScopeGuard([&] {
+        button->setText(text);
+        button->setChecked(wasChecked);
+    });
+    // The indicator alone: no caption beside it.
+    button->setText(QString());
+    button->setChecked(ticked);
+    const QImage shown = drawn(button);
+    QImage behind(shown.size(), QImage::Format_RGB32);
+    QWidget *parent = button->parentWidget();
+    parent->render(&behind, QPoint(), QRegion(button->geometry()), QWidget::DrawWindowBackground);
+
+    const OutlineContrast outline = MeasureOutlineContrast(shown, behind);
+    QVERIFY2(outline.controlPixels > 20,
+             qPrintable(u"%1: no control drawn (%2 pixels)"_s.arg(skin).arg(outline.controlPixels)));
+    QVERIFY2(outline.ratio >= 3.0,
+             qPrintable(u"%1, %2: outline contrast %3:1, %4 on %5"_s.arg(skin, control)
+                            .arg(outline.ratio, 0, 'f', 2)
+                            .arg(outline.outline.name(), outline.background.name())));
+}
+
+void TestSkins::measureSeesFaintOutlines()
+{
+    // The measurement itself: a box outlined in the colour of its background hardly
+    // shows; one outlined in black does; one whose outline is missing on one side
+    // counts as that side.
+    QWidget parent;
+    parent.setStyleSheet(u"QWidget#parent { background: #2b2d30; }"_s);
+    parent.setObjectName(u"parent"_s);
+    parent.resize(40, 40);
+    QWidget box(&parent);
+    box.setObjectName(u"box"_s);
+    box.setAttribute(Qt::WA_StyledBackground);
+    box.setGeometry(10, 10, 16, 16);
+    const auto measure = [&](const QString &border) {
+        box.setStyleSheet(u"QWidget#box { background: #2b2d30; "_s + border + u" }"_s);
+        QImage behind(box.size(), QImage::Format_RGB32);
+        parent.render(&behind, QPoint(), QRegion(box.geometry()), QWidget::DrawWindowBackground);
+        return MeasureOutlineContrast(drawn(&box), behind);
+    };
+    const OutlineContrast faint = measure(u"border: 1px solid #1f2023;"_s);
+    QVERIFY(faint.controlPixels > 20);
+    QVERIFY2(faint.ratio < 1.3, qPrintable(QString::number(faint.ratio)));
+    QCOMPARE(faint.outline.name(), u"#1f2023"_s);
+    QCOMPARE(faint.background.name(), u"#2b2d30"_s);
+    QCOMPARE(measure(u"border: 1px solid white;"_s).ratio, ContrastRatio(Qt::white, QColor(0x2b2d30)));
+    const OutlineContrast open = measure(u"border: 1px solid white; border-right: none;"_s);
+    QVERIFY2(open.ratio < 1.3, qPrintable(QString::number(open.ratio)));
 }
 
 void TestSkins::listColoursWin_data()
