@@ -7,6 +7,10 @@
 // what drawing every game's icon and showing every game's status would resolve: the
 // program, the working directory and the icon file of each game, through the one
 // caching resolver of a read.
+//
+// Goal: no name takes long to resolve, however many parts it has: a name of 150,000
+// parts (BM_ResolveLongName/150000) and the longest name that is followed at all, of
+// 16,000 parts that lead nowhere (/16000), each resolve in under 10 ms.
 #include "support/BenchHost.h"
 #include "support/PrefixCatalogueGenerator.h"
 
@@ -156,8 +160,21 @@ void BM_ResolveOneUncached(benchmark::State &state)
         state.SkipWithError("not found");
 }
 
+// A name of many parts ("x\\x\\...\\x"), of which no directory has the first: read as
+// Windows would read it, for a file to be written.
+void BM_ResolveLongName(benchmark::State &state)
+{
+    const qsizetype parts = state.range(0);
+    const QString name = u"x\\"_s.repeated(parts - 1) + u"x"_s;
+    QTemporaryDir dir;
+    PathResolver resolver;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(resolver.targetPath(name, dir.path()));
+}
+
 } // namespace
 
+BENCHMARK(BM_ResolveLongName)->Arg(16000)->Arg(150000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPrefixCatalogue)
     ->ArgNames({"windows", "games"})
     ->ArgsProduct({{0, 1}, {10000, MaxGames}})

@@ -50,18 +50,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A value survives the settings file, up to its first NUL.
     require(DecodeSettingsValue(EncodeSettingsValue(text)) == upToNul(text));
 
-    // Any file reads; each value read, written into a copy, reads back the same, and
-    // the copy keeps every other value.
+    // Any file reads, and rewritten unchanged it reads the same: its bytes stay as they
+    // were written the first time, and every value stays.
     const SettingsDocument document = SettingsDocument::parse(bytes);
-    SettingsDocument copy = SettingsDocument::parse(document.toBytes());
+    const QByteArray rewritten = document.toBytes();
+    SettingsDocument copy = SettingsDocument::parse(rewritten);
+    require(copy.toBytes() == rewritten);
+    // Each value read, written into the copy, reads back the same (cut as a read
+    // cuts it), and the copy keeps every other value.
     for (const SettingRow &row : SettingsTable()) {
         const std::optional<QString> read = document.value(row.name);
         require(copy.value(row.name) == read);
+        require(!read || read->size() <= 2047);
         if (read) {
             const QString changed = *read + u'x';
             copy.setValue(row.name.toString(), changed);
-            require(SettingsDocument::parse(copy.toBytes()).value(row.name) == upToNul(changed));
+            const QString expected = upToNul(changed).left(2047);
+            const std::optional<QString> back = SettingsDocument::parse(copy.toBytes()).value(row.name);
+            require(back == expected || (back && back->size() == 2046 && expected.startsWith(*back)));
         }
     }
+    for (const SettingRow &row : SettingsTable())
+        require(SettingsDocument::parse(copy.toBytes()).value(row.name) == copy.value(row.name));
     return 0;
 }

@@ -315,17 +315,33 @@ int RunKelvaro(int argc, char *argv[])
     // Without a lock file (none could be made) another Kelvaro may be saving.
     options.holdsInstanceLock = instanceLock.isLocked();
     KelvaroProgram program(prompter, *launcher, std::move(options));
-    program.start();
 
-    // The end of the desktop session saves the settings as a quit does; a request to
-    // terminate (SIGTERM, SIGHUP, SIGINT) is a quit.
+    // A request to terminate (SIGTERM, SIGHUP, SIGINT) is a quit, even while a box or
+    // a dialog waits for the user, who may be gone: nothing is shown any more, every
+    // open box and dialog is closed as if cancelled, and the quit tasks save the
+    // settings. One that comes during the start-up is answered when the start is done.
+    bool started = false;
+    bool terminationRequested = false;
+    QuitOnTerminationSignals(&app, [&] {
+        prompter.setUnattended();
+        CloseModalWindows();
+        if (started)
+            program.appForm()->requestQuit();
+        else
+            terminationRequested = true;
+    });
+    program.start();
+    started = true;
+
+    // The end of the desktop session saves the settings as a quit does.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, program.mainForm(),
                      [&program](QSessionManager &) { program.mainForm()->SessionEnding(); });
-    QuitOnTerminationSignals(program.appForm(), [&program] { program.appForm()->requestQuit(); });
     // A message box shown during start-up runs an event loop of its own, which may
     // have taken the request to terminate; ask again for the main loop.
     if (program.terminateRequested())
         TKVAppForm::exitLater(1);
+    if (terminationRequested)
+        program.appForm()->requestQuit();
 
     bool quitAfterOk = false;
     const int quitAfterMs = qEnvironmentVariableIntValue("KELVARO_QUIT_AFTER_MS", &quitAfterOk);

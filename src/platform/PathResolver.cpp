@@ -177,10 +177,8 @@ struct PathResolver::Data
             }
             const QString name = listing(directory).match(component);
             if (name.isNull()) {
-                QString rest = directory;
-                for (qsizetype j = i; j < components.size(); ++j)
-                    rest = joinPath(rest, components.at(j));
-                return {false, QDir::cleanPath(rest)};
+                const QString rest = components.sliced(i).join(u'/');
+                return {false, QDir::cleanPath(joinPath(directory, rest))};
             }
             directory = joinPath(directory, name);
         }
@@ -296,7 +294,7 @@ struct PathResolver::Data
 
     QString resolve(const QString &name, const QString &baseDir, bool target)
     {
-        if (name.isEmpty())
+        if (name.isEmpty() || name.size() > MaxNameLength)
             return {};
         if (!caching)
             clear();

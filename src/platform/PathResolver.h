@@ -56,15 +56,21 @@ public:
     void setCaching(bool on);
     void clearCache();
 
+    // The longest name that can stand for a file: Windows takes no longer path, and
+    // this system none of even a few thousand bytes. A longer name names nothing, so
+    // that no name makes the resolver work long.
+    static constexpr qsizetype MaxNameLength = 32767;
+
     // The file or directory that the name stands for, as an absolute, clean path; empty
-    // when nothing exists there (and for an empty name). Relative names resolve against
+    // when nothing exists there (and for an empty name or one longer than MaxNameLength). Relative names resolve against
     // `baseDir` (with or without a trailing separator; the current directory when
     // empty).
     QString existingPath(const QString &name, const QString &baseDir);
     // Where a file of that name is, or is to be created: the existing file, or else the
     // deepest directory on the name's way that exists followed by the rest of the name,
     // its "\" read as separators. Empty when the name can name nothing on this system
-    // (a network share, a drive that no prefix has) and for an empty name.
+    // (a network share, a drive that no prefix has) and for an empty name or one longer
+    // than MaxNameLength.
     QString targetPath(const QString &name, const QString &baseDir);
 
 private:

@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include "platform/IniText.h"
+#include "platform/SafeFiles.h"
 #include "settings/SettingsForms.h"
 
 #include <QDir>
@@ -72,13 +74,17 @@ std::optional<QString> unescape(QStringView inside)
 class SettingsFileKey : public SettingsKey
 {
 public:
-    SettingsFileKey(QString path, QByteArray bytes)
+    // `readable`: false when the file's contents could not be taken (too large); every
+    // value then reads as an error, and what is written replaces the file.
+    SettingsFileKey(QString path, QByteArray bytes, bool readable = true)
         : m_path(std::move(path)), m_bytes(std::move(bytes)),
-          m_document(SettingsDocument::parse(m_bytes))
+          m_document(SettingsDocument::parse(m_bytes)), m_readable(readable)
     {}
 
     SettingsValue read(const QString &name) override
     {
+        if (!m_readable)
+            return SettingsValue::error();
         if (const std::optional<QString> value = m_document.value(name))
             return SettingsValue::ofText(*value);
         return SettingsValue::missing();
@@ -87,13 +93,15 @@ public:
     bool write(const QString &name, const QString &text) override
     {
         m_document.setValue(name, text);
+        m_written = true;
         return true;
     }
 
     bool close() override
     {
         const QByteArray bytes = m_document.toBytes();
-        if (bytes == m_bytes)
+        // A file that could not be read is replaced only by what was written to it.
+        if (m_readable ? bytes == m_bytes : !m_written)
             return true;
         // Unbuffered, so that a short write (a full disk, a size limit) is seen here:
         // through the buffer it would be committed as if it were whole.
@@ -102,6 +110,7 @@ public:
             file.write(bytes) != bytes.size() || !file.commit())
             return false;
         m_bytes = bytes;
+        m_readable = true;
         return true;
     }
 
@@ -109,6 +118,8 @@ private:
     QString m_path;
     QByteArray m_bytes; // as the file holds them
     SettingsDocument m_document;
+    bool m_readable = true;
+    bool m_written = false;
 };
 
 } // namespace
@@ -163,7 +174,10 @@ SettingsDocument SettingsDocument::parse(const QByteArray &bytes)
         document.m_bom = true;
         data = data.sliced(3);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // One byte-order mark at the start says UTF-8; any further one is text, as it
+    // would be in the middle of the file.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(data);
     if (utf8.hasError())
         text = QString::fromLatin1(data);
@@ -205,8 +219,11 @@ SettingsDocument SettingsDocument::parse(const QByteArray &bytes)
 std::optional<QString> SettingsDocument::value(QStringView name) const
 {
     for (const Line &line : m_lines) {
-        if (!line.name.isEmpty() && SameAsciiText(line.name, name))
-            return DecodeSettingsValue(QStringView(line.text).sliced(line.valueStart));
+        if (!line.name.isEmpty() && SameAsciiText(line.name, name)) {
+            QString value = DecodeSettingsValue(QStringView(line.text).sliced(line.valueStart));
+            value.truncate(IniText::limitValueLength(value).size());
+            return value;
+        }
     }
     return std::nullopt;
 }
@@ -257,14 +274,21 @@ std::unique_ptr<SettingsKey> SettingsFileStore::open()
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         return nullptr;
-    QByteArray bytes;
-    if (info.exists()) {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
-            return nullptr;
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return nullptr;
+    QFile file;
+    switch (SafeFiles::openRegular(file, m_path)) {
+    case SafeFiles::OpenResult::Missing:
+        return std::make_unique<SettingsFileKey>(m_path, QByteArray());
+    case SafeFiles::OpenResult::NotRegular:
+    case SafeFiles::OpenResult::Failed:
+        return nullptr;
+    case SafeFiles::OpenResult::Opened:
+        break;
     }
+    // One byte more than may be read tells a file that grew too large while it was read.
+    QByteArray bytes = file.size() > MaxFileSize ? QByteArray() : file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return nullptr;
+    if (file.size() > MaxFileSize || bytes.size() > MaxFileSize)
+        return std::make_unique<SettingsFileKey>(m_path, QByteArray(), false);
     return std::make_unique<SettingsFileKey>(m_path, std::move(bytes));
 }

@@ -22,7 +22,8 @@
 //   lose them on reading). A value wrapped in double quotes that holds only those
 //   escapes inside is read without the quotes and with the escapes undone; any
 //   other value is read as it stands.
-// - A value ends at its first NUL character, as a registry value does.
+// - A value ends at its first NUL character, as a registry value does, and reads as
+//   at most 2,047 characters (a longer one is cut there, as list files' values are).
 // - Lines that are no setting (comments starting with "#" or ";", "[sections]",
 //   blank lines, anything else) are kept as they are. Lines may end in LF or CR LF.
 //   A file that is not valid UTF-8 is read as Latin-1 and written back as UTF-8.
@@ -60,9 +61,18 @@ QString DecodeSettingsValue(QStringView text);
 // is empty; its directory is created); writes are collected and close() replaces
 // the file in one step (a failed replacement leaves the old file whole), and only
 // when its contents changed.
+//
+// Only a regular file of at most MaxFileSize bytes is read, without ever waiting: a
+// larger file opens as a key whose every value reads as an error (so that the
+// defaults are taken) and whose close() replaces the file with what was written; a
+// named pipe, socket, device or directory there cannot be opened at all and is never
+// replaced.
 class SettingsFileStore : public SettingsBackend
 {
 public:
+    // No settings file Kelvaro writes comes near this size.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
     explicit SettingsFileStore(QString path);
 
     std::unique_ptr<SettingsKey> open() override;

@@ -11,7 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(CatalogueFixtures::SpecialFile)
 
 using namespace Qt::StringLiterals;
 using namespace CatalogueFixtures;
@@ -86,9 +93,16 @@ private Q_SLOTS:
     void handWrittenFile_data();
     void handWrittenFile();
     void otherLinesSurviveAWrite();
+    void byteOrderMarks_data();
+    void byteOrderMarks();
     void unchangedFileIsLeftAlone();
     void missingDirectoryIsCreated();
     void unreadableStoreCannotBeOpened();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void tooLargeFileReadsAsAnError();
+    void longValuesAreCut_data();
+    void longValuesAreCut();
     void failedReplacementKeepsTheOldFile();
     void memoryStoreHoldsTheDefaults();
 };
@@ -490,6 +504,44 @@ void TestSettingsStore::otherLinesSurviveAWrite()
                                         "KVSkin=Roma\r\n"));
 }
 
+void TestSettingsStore::byteOrderMarks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("skin"); // "<missing>" when there is none
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("one at the start says UTF-8") << bom + "KVSkin=Roma\n" << u"Roma"_s;
+    // Any further one is text, part of the name that follows.
+    QTest::newRow("two") << bom + bom + "KVSkin=Roma\n" << u"<missing>"_s;
+    QTest::newRow("three") << bom + bom + bom + "KVSkin=Roma\n" << u"<missing>"_s;
+    QTest::newRow("one on a later line")
+        << "StartMode=0\n" + bom + "KVSkin=Roma\n" << u"<missing>"_s;
+    QTest::newRow("in a value") << bom + "KVSkin=" + bom + "Roma\n" << u"\uFEFFRoma"_s;
+}
+
+void TestSettingsStore::byteOrderMarks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, skin);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Settings.conf"_s);
+    QVERIFY(writeFile(path, file));
+    SettingsFileStore store(path);
+    const auto skinRead = [&] {
+        const SettingsValue value = store.open()->read(u"KVSkin"_s);
+        return value.kind == SettingsValue::Kind::Missing ? u"<missing>"_s : value.text;
+    };
+    QCOMPARE(skinRead(), skin);
+    // Rewritten with another value, the file keeps its marks and its meaning.
+    {
+        const std::unique_ptr<SettingsKey> key = store.open();
+        QVERIFY(key->write(u"TrayIconFile"_s, u"x.ico"_s));
+        QVERIFY(key->close());
+    }
+    QCOMPARE(skinRead(), skin);
+    QVERIFY(readFile(path).startsWith(file.first(file.indexOf("KVSkin"))));
+}
+
 void TestSettingsStore::unchangedFileIsLeftAlone()
 {
     QTemporaryDir dir;
@@ -536,6 +588,113 @@ void TestSettingsStore::unreadableStoreCannotBeOpened()
     QVERIFY(writeFile(dir.filePath(u"b"_s), "x"));
     QCOMPARE(SettingsFileStore(dir.filePath(u"a/Settings.conf"_s)).open(), nullptr);
     QCOMPARE(SettingsFileStore(dir.filePath(u"b/Settings.conf"_s)).open(), nullptr);
+}
+
+void TestSettingsStore::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<SpecialFile>("kind");
+    QTest::newRow("named pipe") << SpecialFile::Fifo;
+    QTest::newRow("socket") << SpecialFile::Socket;
+    QTest::newRow("link to a device") << SpecialFile::Device;
+}
+
+void TestSettingsStore::onlyRegularFilesAreRead()
+{
+    QFETCH(SpecialFile, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Settings.conf"_s);
+    if (!makeSpecialFile(path, kind))
+        QSKIP("this system cannot make that kind of file");
+    // Should the store wait for a writer of the pipe, one comes after a while, so that
+    // the test fails instead of hanging.
+    std::thread writer([native = QFile::encodeName(path)] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const QFileInfo before(path);
+    SettingsFileStore store(path);
+    const std::unique_ptr<SettingsKey> key = store.open();
+    writer.join();
+    QCOMPARE(key, nullptr);
+    // Nothing took its place.
+    const QFileInfo after(path);
+    QCOMPARE(after.isFile(), false);
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(inodeOf(path), inodeOf(before.filePath()));
+}
+
+void TestSettingsStore::tooLargeFileReadsAsAnError()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Settings.conf"_s);
+    const QByteArray start = "KVSkin=Roma\n#";
+    const auto fileOf = [&](qint64 size) {
+        return start + QByteArray(size - start.size() - 1, 'x') + '\n';
+    };
+    SettingsFileStore store(path);
+
+    // 1 MB is read.
+    QVERIFY(writeFile(path, fileOf(SettingsFileStore::MaxFileSize)));
+    QCOMPARE(store.open()->read(u"KVSkin"_s).text, u"Roma"_s);
+
+    // One byte more is not: every value is an error, so that the defaults are taken.
+    const QByteArray large = fileOf(SettingsFileStore::MaxFileSize + 1);
+    QVERIFY(writeFile(path, large));
+    {
+        const std::unique_ptr<SettingsKey> key = store.open();
+        QVERIFY(key);
+        QCOMPARE(key->read(u"KVSkin"_s).kind, SettingsValue::Kind::Error);
+        QCOMPARE(key->read(u"Missing"_s).kind, SettingsValue::Kind::Error);
+        KelvaroSettings values;
+        QVERIFY(!ReadSettings(key.get(), values, {}));
+        // Nothing written, nothing replaced.
+        QVERIFY(key->close());
+        QCOMPARE(readFile(path), large);
+    }
+    // What is written replaces it: the file was a regular one.
+    {
+        const std::unique_ptr<SettingsKey> key = store.open();
+        QVERIFY(WriteSettings(key.get(), DefaultSettings()));
+        QVERIFY(key->close());
+    }
+    QCOMPARE(readFile(path), (DefaultLines.join(u'\n') + u'\n').toUtf8());
+}
+
+void TestSettingsStore::longValuesAreCut_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("read");
+    const QString pair = u"\U0001F3AE"_s;
+    QTest::newRow("2,047 characters") << QString(2047, u'a') << QString(2047, u'a');
+    QTest::newRow("2,048 characters") << QString(2048, u'a') << QString(2047, u'a');
+    QTest::newRow("150,000 path parts") << u"x/"_s.repeated(150000) << u"x/"_s.repeated(1024).left(2047);
+    QTest::newRow("quoted") << u" "_s + QString(3000, u'q') << u" "_s + QString(2046, u'q');
+    QTest::newRow("pair across the cut")
+        << QString(2046, u'a') + pair + u"b"_s << QString(2046, u'a');
+    QTest::newRow("pair before the cut")
+        << QString(2045, u'a') + pair + u"b"_s << QString(2045, u'a') + pair;
+}
+
+void TestSettingsStore::longValuesAreCut()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, read);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SettingsFileStore store(dir.filePath(u"Settings.conf"_s));
+    {
+        const std::unique_ptr<SettingsKey> key = store.open();
+        QVERIFY(key->write(u"TrayIconFile"_s, value));
+        QVERIFY(key->close());
+    }
+    const SettingsValue got = store.open()->read(u"TrayIconFile"_s);
+    QCOMPARE(got.kind, SettingsValue::Kind::Text);
+    QCOMPARE(got.text.size(), read.size());
+    QCOMPARE(got.text, read);
 }
 
 void TestSettingsStore::failedReplacementKeepsTheOldFile()

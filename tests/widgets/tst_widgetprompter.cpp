@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -89,6 +91,10 @@ private Q_SLOTS:
     void tabbedText_data();
     void tabbedText();
     void tabbedMessage();
+    void longTextFitsTheScreen_data();
+    void onlyKeysTypedInTheBoxAnswerIt_data();
+    void onlyKeysTypedInTheBoxAnswerIt();
+    void longTextFitsTheScreen();
     void guard_data();
     void guard();
     void guardedSlot();
@@ -403,6 +409,115 @@ void TestWidgetPrompter::tabbedMessage()
     QVERIFY(seen.shown);
     QCOMPARE(seen.format, Qt::RichText);
     QCOMPARE(seen.text, WidgetPrompter::tabbedText(u"Name: \t\tDoom\nParameters: \t-x\n"_s));
+}
+
+void TestWidgetPrompter::longTextFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start"); // what the box's text starts and ends with
+    QTest::addColumn<QString>("end");
+    const QString million(1000000, u'N');
+    QTest::newRow("a category name of a million characters")
+        << u"Could not access "_s + million + u"\n\rEnsure access is possible."_s
+        << u"Could not access NNN"_s << u"NNN\nEnsure access is possible."_s;
+    QTest::newRow("a million characters with blanks")
+        << u"Error in "_s + u"ab "_s.repeated(333333) + u"end"_s << u"Error in ab ab"_s
+        << u"ab ab end"_s;
+    QString lines;
+    for (int i = 0; i < 10000; ++i)
+        lines += u"Line %1\n"_s.arg(i);
+    QTest::newRow("10,000 lines") << lines + u"Last"_s << u"Line 0\nLine 1\n"_s
+                                  << u"\n\u2026\nLast"_s;
+    QTest::newRow("tabbed") << u"Name:\t"_s + million << u"<table"_s << u"</table>"_s;
+}
+
+void TestWidgetPrompter::longTextFitsTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    WidgetPrompter prompter;
+    QRect box;
+    QRect ok;
+    QRect screen;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!message)
+            return;
+        box = message->frameGeometry();
+        QAbstractButton *button = message->button(QMessageBox::Ok);
+        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        screen = message->screen()->availableGeometry();
+        shown = message->text();
+        button->click();
+    });
+    prompter.message(nullptr, u"Error"_s, text);
+    QVERIFY(!box.isEmpty());
+    QVERIFY2(box.height() <= screen.height() && box.width() <= screen.width(),
+             qPrintable(u"%1x%2"_s.arg(box.width()).arg(box.height())));
+    QVERIFY2(screen.contains(ok), qPrintable(u"OK at %1,%2"_s.arg(ok.x()).arg(ok.y())));
+    QVERIFY(shown.size() < 20000);
+    QVERIFY(shown.startsWith(start));
+    QVERIFY(shown.endsWith(end));
+    QVERIFY(shown.contains(QChar(0x2026)));
+}
+
+void TestWidgetPrompter::onlyKeysTypedInTheBoxAnswerIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("N") << int(Qt::Key_N) << false;
+}
+
+void TestWidgetPrompter::onlyKeysTypedInTheBoxAnswerIt()
+{
+    QFETCH(int, key);
+    QFETCH(bool, answer);
+    WidgetPrompter prompter;
+    QStringList states;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+        // Key events of the X server: release or press, marked as a repeat or not, at
+        // a time in milliseconds. Each step then waits a little, as a click of a button
+        // is animated for a while.
+        const auto step = [&](const QString &name,
+                              const QList<std::tuple<QEvent::Type, bool, quint64>> &events) {
+            for (const auto &[type, repeat, time] : events) {
+                QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+                event.setTimestamp(time);
+                QApplication::sendEvent(focus, &event);
+            }
+            [[maybe_unused]] const bool closed =
+                QTest::qWaitFor([box] { return !box->isVisible(); }, 300);
+            states.append(name + (box->isVisible() ? u": open"_s : u": answered"_s));
+        };
+        const QEvent::Type press = QEvent::KeyPress;
+        const QEvent::Type release = QEvent::KeyRelease;
+        // Pressed before the box came up, released in it.
+        step(u"released"_s, {{press, true, 10}, {release, false, 20}});
+        // Held down since before the box came up, its release never coming (the program
+        // that pressed it ended): its presses repeat into the box, marked as repeats or
+        // (as on X11) as a release and a press of one time.
+        step(u"held"_s, {{press, true, 30}, {press, true, 35}});
+        step(u"held, unmarked"_s,
+             {{release, false, 40}, {press, false, 40}, {release, false, 80}, {press, false, 80}});
+        // Typed in the box: down and up.
+        step(u"typed"_s, {{press, false, 200}, {release, false, 300}});
+        if (box->isVisible())
+            box->button(QMessageBox::No)->click();
+    });
+    const bool yes = prompter.question(nullptr, u"Question"_s, u"Go on?"_s);
+    QCOMPARE(states, (QStringList{u"released: open"_s, u"held: open"_s,
+                                  u"held, unmarked: open"_s, u"typed: answered"_s}));
+    QCOMPARE(yes, answer);
 }
 
 void TestWidgetPrompter::guard_data()
