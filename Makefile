@@ -8,7 +8,7 @@ PREFIX     ?= /usr/local
 STRESS_KILLS ?= 1000
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run build install package test bench stress fuzz format bootstrap clean
+.PHONY: run build install package test windows-syntax bench stress fuzz format bootstrap clean
 
 # Everything that any of the targets below needs (each installs only its own share).
 bootstrap:
@@ -28,11 +28,11 @@ run: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)/release --prefix "$(PREFIX)"
 
-# A Debian package (kelvaro_<version>_<arch>.deb in $(BUILD)/release) whose
-# dependencies dpkg-shlibdeps finds from the shared libraries of the program.
-package: build
+# A Debian package (kelvaro_<version>_<arch>.deb in $(BUILD)/package), built with the
+# distribution's hardening flags, the same bytes from the same commit, checked by lintian.
+package:
 	@scripts/bootstrap package
-	cd $(BUILD)/release && cpack -G DEB
+	JOBS=$(JOBS) WERROR=$(WERROR) scripts/package $(BUILD)/package
 
 test:
 	@scripts/bootstrap test
@@ -40,6 +40,14 @@ test:
 	    -DKELVARO_SANITIZE=ON -DWARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)
+
+# Every source file but the *_unix.cpp ones read by the MinGW-w64 compiler (syntax only)
+# against Qt's headers, in the test build's folder.
+windows-syntax:
+	@scripts/bootstrap test
+	cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	    -DKELVARO_SANITIZE=ON -DWARNINGS_AS_ERRORS=$(WERROR)
+	cmake --build $(BUILD)/test -j $(JOBS) --target kelvaro_windows_syntax
 
 bench:
 	@scripts/bootstrap bench
