@@ -8,12 +8,14 @@ PREFIX     ?= /usr/local
 STRESS_KILLS ?= 1000
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run build install package test bench stress fuzz format bootstrap clean
+.PHONY: run build install package test windows-syntax bench stress fuzz format bootstrap clean
 
+# Everything that any of the targets below needs (each installs only its own share).
 bootstrap:
-	@scripts/bootstrap
+	@scripts/bootstrap all
 
-build: bootstrap
+build:
+	@scripts/bootstrap build
 	cmake -S . -B $(BUILD)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DKELVARO_BUILD_TESTS=OFF -DWARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(BUILD)/release -j $(JOBS)
@@ -26,19 +28,29 @@ run: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)/release --prefix "$(PREFIX)"
 
-# A Debian package (kelvaro_<version>_<arch>.deb in $(BUILD)/release) whose
-# dependencies dpkg-shlibdeps finds from the shared libraries of the program.
-package: build
-	@scripts/bootstrap dpkg-dev file
-	cd $(BUILD)/release && cpack -G DEB
+# A Debian package (kelvaro_<version>_<arch>.deb in $(BUILD)/package), built with the
+# distribution's hardening flags, the same bytes from the same commit, checked by lintian.
+package:
+	@scripts/bootstrap package
+	JOBS=$(JOBS) WERROR=$(WERROR) scripts/package $(BUILD)/package
 
-test: bootstrap
+test:
+	@scripts/bootstrap test
 	cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	    -DKELVARO_SANITIZE=ON -DWARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(BUILD)/test -j $(JOBS)
 	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS)
 
-bench: bootstrap
+# Every source file but the *_unix.cpp ones read by the MinGW-w64 compiler (syntax only)
+# against Qt's headers, in the test build's folder.
+windows-syntax:
+	@scripts/bootstrap test
+	cmake -S . -B $(BUILD)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	    -DKELVARO_SANITIZE=ON -DWARNINGS_AS_ERRORS=$(WERROR)
+	cmake --build $(BUILD)/test -j $(JOBS) --target kelvaro_windows_syntax
+
+bench:
+	@scripts/bootstrap bench
 	cmake -S . -B $(BUILD)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	    -DKELVARO_BUILD_TESTS=OFF -DKELVARO_BUILD_BENCH=ON
 	cmake --build $(BUILD)/bench -j $(JOBS)
@@ -49,14 +61,16 @@ bench: bootstrap
 # Whole-catalogue saves of 10,000 games killed at random moments; after every kill and
 # the next start the whole catalogue must read as the old or the new one, every game
 # exactly once (a short run is part of `make test`).
-stress: bootstrap
+stress:
+	@scripts/bootstrap build
 	cmake -S . -B $(BUILD)/stress $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	    -DWARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(BUILD)/stress -j $(JOBS) --target stress_saveall
 	QT_QPA_PLATFORM=offscreen $(BUILD)/stress/tests/stress/stress_saveall \
 	    --kills $(STRESS_KILLS) $(STRESS_ARGS)
 
-fuzz: bootstrap
+fuzz:
+	@scripts/bootstrap fuzz
 	cmake -S . -B $(BUILD)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DKELVARO_BUILD_TESTS=OFF -DKELVARO_BUILD_FUZZ=ON
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzzers
@@ -70,10 +84,11 @@ fuzz: bootstrap
 
 # The gallery of skins in docs/skins/: Kelvaro started once per skin under Xvfb.
 screenshots: build
-	@scripts/bootstrap xvfb xauth icewm xdotool imagemagick
+	@scripts/bootstrap x11
 	scripts/screenshots $(BUILD)/release/src/kelvaro docs/skins
 
 format:
+	@scripts/bootstrap format
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:

@@ -1,8 +1,9 @@
 # cmake -DTOOL=<validator> -DPACKAGE=<Debian package> [-DTOOL_ARGS="<a> <b>"] -DFILE=<file>
-#       -DFAIL_REGEX=<regex> -P Validate.cmake
+#       -DFAIL_REGEX=<regex> [-DALLOW_REGEX=<regex>] -P Validate.cmake
 #
 # Runs the validator on the file; fails when it is missing, ends with an error, or
-# prints a line that the regular expression matches (^ is the start of a line).
+# prints a line that FAIL_REGEX matches (^ is the start of a line) and ALLOW_REGEX,
+# when given, does not.
 if(NOT TOOL)
     message(FATAL_ERROR "The validator is not installed; scripts/bootstrap installs "
         "the package ${PACKAGE}.")
@@ -20,6 +21,9 @@ endif()
 string(REPLACE ";" "," lines "${output}")
 string(REPLACE "\n" ";" lines "${lines}")
 foreach(line IN LISTS lines)
+    if(ALLOW_REGEX AND line MATCHES "${ALLOW_REGEX}")
+        continue()
+    endif()
     if(line MATCHES "${FAIL_REGEX}")
         message(FATAL_ERROR "${TOOL} complains about ${FILE}: ${line}")
     endif()
