@@ -195,6 +195,8 @@ void TKVImportForm::FormShow()
     ScanProgress->setValue(0);
     CancelScanButton->setEnabled(true);
     updateImportButton();
+    // The user can narrow the list while it fills.
+    FilterEdit->setFocus();
     m_scan->start();
 }
 
@@ -203,6 +205,9 @@ void TKVImportForm::sourceRead(const SourceScan &scan, int done, int total)
     ScanProgress->setValue(done);
     StatusLabel->setText(
         u"Looking for installed games... (%1 of %2 sources)"_s.arg(done).arg(total));
+    // A launcher that is not installed is passed over quietly.
+    if (scan.games.isEmpty() && scan.problemLine().isEmpty())
+        return;
     const QSignalBlocker blocker(GamesTree);
     auto *branch = new QTreeWidgetItem(GamesTree);
     branch->setText(0, u"%1 (%2)"_s.arg(SourceName(scan.source)).arg(scan.games.size()));
