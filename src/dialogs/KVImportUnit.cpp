@@ -102,10 +102,6 @@ TKVImportForm::TKVImportForm(Prompter &prompter, Services services, QWidget *par
     filterLabel->setBuddy(FilterEdit);
     filterRow->addWidget(filterLabel);
     filterRow->addWidget(FilterEdit, 1);
-    AddPrefixButton = new QPushButton(u"Add &Wine Prefix..."_s, this);
-    AddPrefixButton->setObjectName(u"AddPrefixButton"_s);
-    AddPrefixButton->setToolTip(u"Search the Start Menu of another Wine prefix too"_s);
-    filterRow->addWidget(AddPrefixButton);
     layout->addLayout(filterRow);
 
     GamesTree = new QTreeWidget(this);
@@ -129,13 +125,23 @@ TKVImportForm::TKVImportForm(Prompter &prompter, Services services, QWidget *par
     grid->setColumnStretch(1, 1);
     layout->addWidget(where);
 
+    // Below the choices, on the left of the dialog's buttons: made after the tree, so
+    // that the filter's Tab leads into the list.
+    auto *bottomRow = new QHBoxLayout;
+    AddPrefixButton = new QPushButton(u"Add &Wine Prefix..."_s, this);
+    AddPrefixButton->setObjectName(u"AddPrefixButton"_s);
+    AddPrefixButton->setToolTip(u"Search the Start Menu of another Wine prefix too"_s);
+    AddPrefixButton->setAutoDefault(false);
+    bottomRow->addWidget(AddPrefixButton);
+    bottomRow->addStretch(1);
     auto *buttons = new QDialogButtonBox(this);
     ImportButton = buttons->addButton(u"&Import"_s, QDialogButtonBox::AcceptRole);
     ImportButton->setObjectName(u"ImportButton"_s);
     ImportButton->setDefault(true);
     CloseButton = buttons->addButton(u"Close"_s, QDialogButtonBox::RejectRole);
     CloseButton->setObjectName(u"CloseButton"_s);
-    layout->addWidget(buttons);
+    bottomRow->addWidget(buttons);
+    layout->addLayout(bottomRow);
 
     connect(CancelScanButton, &QPushButton::clicked, this, [this] { CancelScanButtonClick(); });
     connect(FilterEdit, &QLineEdit::textChanged, this, [this] { FilterEditChange(); });
