@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,8 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int GameRole = Qt::UserRole + 1; // the index into the found games
-constexpr int PathRole = Qt::UserRole + 2; // a category's indexes from the root
+constexpr int GameRole = Qt::UserRole + 1;   // the index into the found games
+constexpr int PathRole = Qt::UserRole + 2;   // a category's indexes from the root
+constexpr int SourceRole = Qt::UserRole + 3; // a branch's GameSource
 
 // A game of the tree: its icon is read when the row is first drawn, not for every game
 // found.
@@ -122,16 +125,27 @@ TKVImportForm::TKVImportForm(Prompter &prompter, Services services, QWidget *par
     grid->setColumnStretch(1, 1);
     layout->addWidget(where);
 
+    // Below the choices, on the left of the dialog's buttons: made after the tree, so
+    // that the filter's Tab leads into the list.
+    auto *bottomRow = new QHBoxLayout;
+    AddPrefixButton = new QPushButton(u"Add &Wine Prefix..."_s, this);
+    AddPrefixButton->setObjectName(u"AddPrefixButton"_s);
+    AddPrefixButton->setToolTip(u"Search the Start Menu of another Wine prefix too"_s);
+    AddPrefixButton->setAutoDefault(false);
+    bottomRow->addWidget(AddPrefixButton);
+    bottomRow->addStretch(1);
     auto *buttons = new QDialogButtonBox(this);
     ImportButton = buttons->addButton(u"&Import"_s, QDialogButtonBox::AcceptRole);
     ImportButton->setObjectName(u"ImportButton"_s);
     ImportButton->setDefault(true);
     CloseButton = buttons->addButton(u"Close"_s, QDialogButtonBox::RejectRole);
     CloseButton->setObjectName(u"CloseButton"_s);
-    layout->addWidget(buttons);
+    bottomRow->addWidget(buttons);
+    layout->addLayout(bottomRow);
 
     connect(CancelScanButton, &QPushButton::clicked, this, [this] { CancelScanButtonClick(); });
     connect(FilterEdit, &QLineEdit::textChanged, this, [this] { FilterEditChange(); });
+    connect(AddPrefixButton, &QPushButton::clicked, this, [this] { AddPrefixButtonClick(); });
     connect(ImportButton, &QPushButton::clicked, this, [this] { ImportButtonClick(); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
     connect(GamesTree, &QTreeWidget::itemChanged, this, [this] { updateImportButton(); });
@@ -155,6 +169,8 @@ void TKVImportForm::done(int result)
 {
     if (m_scan)
         m_scan->cancel();
+    if (m_prefixScan)
+        m_prefixScan->cancel();
     QDialog::done(result);
 }
 
@@ -176,16 +192,16 @@ void TKVImportForm::FormShow()
 {
     // Every showing scans anew: the launchers may have installed games meanwhile.
     m_scan.reset();
+    m_prefixScan.reset();
+    AddPrefixButton->setEnabled(true);
     GamesTree->clear();
     FilterEdit->clear();
     m_found = 0;
     fillCategoryCombos();
     m_inCatalogue =
         m_services.catalogue ? CatalogueIndex(m_services.catalogue->rootList()) : CatalogueIndex();
-    const ScanPlaces places =
-        m_services.places.home.isEmpty() ? ScanPlaces::fromEnvironment() : m_services.places;
     m_scan = std::make_unique<InstalledGamesScan>(
-        places, QList<GameSource>(AllGameSources.begin(), AllGameSources.end()));
+        scanPlaces(), QList<GameSource>(AllGameSources.begin(), AllGameSources.end()));
     connect(m_scan.get(), &InstalledGamesScan::sourceRead, this,
             [this](const SourceScan &scan, int done, int total) { sourceRead(scan, done, total); });
     connect(m_scan.get(), &InstalledGamesScan::finished, this,
@@ -205,13 +221,44 @@ void TKVImportForm::sourceRead(const SourceScan &scan, int done, int total)
     ScanProgress->setValue(done);
     StatusLabel->setText(
         u"Looking for installed games... (%1 of %2 sources)"_s.arg(done).arg(total));
+    addGames(scan);
+}
+
+ScanPlaces TKVImportForm::scanPlaces() const
+{
+    ScanPlaces places =
+        m_services.places.home.isEmpty() ? ScanPlaces::fromEnvironment() : m_services.places;
+    for (const QString &prefix : m_addedPrefixes) {
+        if (!places.winePrefixes.contains(prefix))
+            places.winePrefixes.append(prefix);
+    }
+    return places;
+}
+
+QTreeWidgetItem *TKVImportForm::branchOf(GameSource source) const
+{
+    for (int i = 0; i < GamesTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *branch = GamesTree->topLevelItem(i);
+        const QVariant shown = branch->data(0, SourceRole);
+        if (shown.isValid() && shown.toInt() == int(source))
+            return branch;
+    }
+    return nullptr;
+}
+
+void TKVImportForm::addGames(const SourceScan &scan)
+{
     // A launcher that is not installed is passed over quietly.
     if (scan.games.isEmpty() && scan.problemLine().isEmpty())
         return;
     const QSignalBlocker blocker(GamesTree);
-    auto *branch = new QTreeWidgetItem(GamesTree);
-    branch->setText(0, u"%1 (%2)"_s.arg(SourceName(scan.source)).arg(scan.games.size()));
-    branch->setFlags(Qt::ItemIsEnabled);
+    // The games of a Wine prefix the user added join those of the other prefixes.
+    QTreeWidgetItem *branch = branchOf(scan.source);
+    if (!branch) {
+        branch = new QTreeWidgetItem(GamesTree);
+        branch->setData(0, SourceRole, int(scan.source));
+        branch->setFlags(Qt::ItemIsEnabled);
+    }
     if (!scan.problemLine().isEmpty()) {
         auto *problem = new QTreeWidgetItem(branch);
         problem->setText(0, u"Could not read: "_s + scan.problemLine());
@@ -229,6 +276,10 @@ void TKVImportForm::sourceRead(const SourceScan &scan, int done, int total)
         item->setCheckState(0, held ? Qt::Unchecked : Qt::Checked);
         ++m_found;
     }
+    int games = 0;
+    for (int i = 0; i < branch->childCount(); ++i)
+        games += dynamic_cast<GameItem *>(branch->child(i)) ? 1 : 0;
+    branch->setText(0, u"%1 (%2)"_s.arg(SourceName(scan.source)).arg(games));
     branch->setExpanded(true);
     FilterEditChange();
     updateImportButton();
@@ -240,6 +291,52 @@ void TKVImportForm::scanFinished(bool cancelled)
     ScanProgress->setValue(ScanProgress->maximum());
     StatusLabel->setText(cancelled ? u"Stopped: %1 games found so far."_s.arg(m_found)
                                    : u"%1 games found."_s.arg(m_found));
+}
+
+void TKVImportForm::AddPrefixButtonClick()
+{
+    const QString chosen = m_prompter.chooseFolder(this, u"Add Wine Prefix"_s, QDir::homePath());
+    if (chosen.isEmpty())
+        return;
+    const QString prefix = QDir::cleanPath(QDir(chosen).absolutePath());
+    const QString shown = QDir::toNativeSeparators(prefix);
+    if (!QFileInfo(prefix + u"/drive_c"_s).isDir()) {
+        m_prompter.message(this, u"Import Installed Games"_s,
+                           u"%1 is not a Wine prefix: it has no drive_c folder."_s.arg(shown),
+                           Prompter::Icon::Warning);
+        return;
+    }
+    // The same folder under another name (a link, a trailing slash) is the same prefix.
+    const QString canonical = QFileInfo(prefix).canonicalFilePath();
+    for (const QString &searched : scanPlaces().winePrefixes) {
+        if (QFileInfo(searched).canonicalFilePath() == canonical) {
+            m_prompter.message(this, u"Import Installed Games"_s,
+                               u"%1 is searched already."_s.arg(shown),
+                               Prompter::Icon::Information);
+            return;
+        }
+    }
+    m_addedPrefixes.append(prefix);
+
+    ScanPlaces places = scanPlaces();
+    places.winePrefixes = {prefix};
+    m_prefixScan =
+        std::make_unique<InstalledGamesScan>(places, QList<GameSource>{GameSource::Wine});
+    connect(m_prefixScan.get(), &InstalledGamesScan::sourceRead, this,
+            [this, shown](const SourceScan &scan, int, int) {
+                const int before = m_found;
+                addGames(scan);
+                FilterEditChange();
+                updateImportButton();
+                StatusLabel->setText(u"%1 games found in %2; %3 in all."_s.arg(m_found - before)
+                                         .arg(shown)
+                                         .arg(m_found));
+            });
+    connect(m_prefixScan.get(), &InstalledGamesScan::finished, this,
+            [this] { AddPrefixButton->setEnabled(true); });
+    // One prefix is searched at a time.
+    AddPrefixButton->setEnabled(false);
+    m_prefixScan->start();
 }
 
 void TKVImportForm::CancelScanButtonClick()

@@ -51,6 +51,7 @@ public:
     void FormShow();
     void CancelScanButtonClick();
     void FilterEditChange();
+    void AddPrefixButtonClick();
     void ImportButtonClick();
     void CloseButtonClick();
 
@@ -59,6 +60,7 @@ public:
     QProgressBar *ScanProgress = nullptr;
     QPushButton *CancelScanButton = nullptr;
     QLineEdit *FilterEdit = nullptr;
+    QPushButton *AddPrefixButton = nullptr;
     QTreeWidget *GamesTree = nullptr;
     QRadioButton *PerSourceRadio = nullptr;
     QComboBox *PerSourceParentCombo = nullptr;
@@ -73,6 +75,10 @@ protected:
 
 private:
     void sourceRead(const SourceScan &scan, int done, int total);
+    void prefixRead(const SourceScan &scan);
+    void addGames(const SourceScan &scan);
+    QTreeWidgetItem *branchOf(GameSource source) const;
+    ScanPlaces scanPlaces() const;
     void scanFinished(bool cancelled);
     void fillCategoryCombos();
     void updateImportButton();
@@ -80,6 +86,10 @@ private:
     Prompter &m_prompter;
     Services m_services;
     std::unique_ptr<InstalledGamesScan> m_scan;
+    // The scan of a Wine prefix the user added while the dialog is open.
+    std::unique_ptr<InstalledGamesScan> m_prefixScan;
+    // Prefixes the user added in this run; each showing searches them again.
+    QStringList m_addedPrefixes;
     CatalogueIndex m_inCatalogue;
     int m_found = 0;
 };

@@ -38,6 +38,16 @@ public:
     virtual QString saveFile(QObject *owner, const QString &caption, const QString &filter,
                              const QString &fileName = {}) = 0;
 
+    // The folder dialog, opening on `folder`; an empty result means the user cancelled.
+    // Not every prompter asks for folders; one that does not answers "cancelled".
+    virtual QString chooseFolder(QObject *owner, const QString &caption, const QString &folder = {})
+    {
+        (void)owner;
+        (void)caption;
+        (void)folder;
+        return {};
+    }
+
     // The colour dialog; nullopt when the user cancelled.
     virtual std::optional<QColor> chooseColor(QObject *owner, const QColor &initial) = 0;
 };

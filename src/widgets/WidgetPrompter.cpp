@@ -51,7 +51,8 @@ public:
 protected:
     bool eventFilter(QObject *target, QEvent *event) override
     {
-        if (m_replaying || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        if (m_replaying ||
+            (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
             return false;
         auto *widget = qobject_cast<QWidget *>(target);
         if (!widget || widget->window() != m_box)
@@ -97,9 +98,9 @@ int runBox(QObject *owner, QMessageBox::Icon icon, const QString &caption, const
     QWidget *parent = WidgetPrompter::parentFor(owner);
     QMessageBox box(icon, caption, QString(), buttons, parent);
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const QString shown = WidgetPrompter::fittedText(
-        WidgetPrompter::displayText(text), QFontMetrics(box.font()),
-        screen ? screen->availableGeometry().size() : QSize(640, 480));
+    const QString shown =
+        WidgetPrompter::fittedText(WidgetPrompter::displayText(text), QFontMetrics(box.font()),
+                                   screen ? screen->availableGeometry().size() : QSize(640, 480));
     if (shown.contains(u'\t')) {
         box.setTextFormat(Qt::RichText);
         box.setText(WidgetPrompter::tabbedText(shown));
@@ -148,7 +149,7 @@ QString WidgetPrompter::displayText(const QString &text)
 }
 
 QString WidgetPrompter::fittedText(const QString &text, const QFontMetrics &metrics,
-                                  const QSize &screen)
+                                   const QSize &screen)
 {
     // A box wraps its text at most this wide (the width Qt's message box takes), and
     // keeps room for its title bar, margins and buttons below the text.
@@ -273,6 +274,13 @@ QString WidgetPrompter::openFile(QObject *owner, const QString &caption, const Q
     if (m_unattended)
         return {};
     return QFileDialog::getOpenFileName(parentFor(owner), caption, fileName, filter);
+}
+
+QString WidgetPrompter::chooseFolder(QObject *owner, const QString &caption, const QString &folder)
+{
+    if (m_unattended)
+        return {};
+    return QFileDialog::getExistingDirectory(parentFor(owner), caption, folder);
 }
 
 QString WidgetPrompter::defaultSuffix(const QString &filter)

@@ -28,6 +28,7 @@ public:
                  Icon icon = Icon::None) override;
     bool question(QObject *owner, const QString &caption, const QString &text) override;
     void showError(const QString &text) override;
+    QString chooseFolder(QObject *owner, const QString &caption, const QString &folder) override;
     QString openFile(QObject *owner, const QString &caption, const QString &filter,
                      const QString &fileName = {}) override;
     QString saveFile(QObject *owner, const QString &caption, const QString &filter,

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void init();
     void showsFindsAndImports();
     void failedSaveIsShown();
+    void addedWinePrefix();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -158,6 +159,85 @@ void TestImportForm::failedSaveIsShown()
     QCOMPARE(QDir(m_host->dir).entryList(QDir::Files),
              QStringList({u"Kelvaro.ini"_s, u"Shooters.ini"_s}));
     form.close();
+}
+
+// A prefix the user adds is searched at once, its games join the Wine branch, and it
+// is searched again at every later showing; a folder that is no prefix, or one that is
+// searched already under any name, is refused with the reason.
+void TestImportForm::addedWinePrefix()
+{
+    using Kind = FakePrompter::Kind;
+    TKVImportForm &form = *m_form;
+    FakePrompter &prompter = m_host->fakePrompter;
+    const QString other = m_dir->filePath(u"other prefix"_s);
+    QVERIFY(InstalledGameFixtures::makeWinePrefix(other));
+    QVERIFY(InstalledGameFixtures::writeWineShortcut(
+        other, u"users/me/Start Menu/Programs/Tetris/Tetris.lnk"_s, u"C:\\Tetris\\tetris.exe"_s));
+    const QString notPrefix = m_dir->filePath(u"not a prefix"_s);
+    QVERIFY(QDir().mkpath(notPrefix));
+    QVERIFY(QFile::link(other, m_dir->filePath(u"link"_s)));
+
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.scanRunning(), 60000);
+    QCOMPARE(shown(*form.GamesTree)[3], u"Wine (1): Game 0 [x]"_s);
+
+    struct Refusal
+    {
+        QString folder;
+        QString text;
+        Prompter::Icon icon;
+    };
+    const QList<Refusal> refusals = {
+        {notPrefix, notPrefix + u" is not a Wine prefix: it has no drive_c folder."_s,
+         Prompter::Icon::Warning},
+        {m_dir->filePath(u"home/.wine/"_s),
+         m_dir->filePath(u"home/.wine"_s) + u" is searched already."_s,
+         Prompter::Icon::Information},
+    };
+    for (const Refusal &refusal : refusals) {
+        prompter.records.clear();
+        prompter.icons.clear();
+        prompter.fileAnswers = {refusal.folder};
+        QTest::mouseClick(form.AddPrefixButton, Qt::LeftButton);
+        QCOMPARE(prompter.texts(Kind::Message), QStringList{refusal.text});
+        QCOMPARE(prompter.icons, QList<Prompter::Icon>{refusal.icon});
+        QVERIFY(form.AddPrefixButton->isEnabled());
+    }
+    // Cancelled: nothing happens.
+    prompter.records.clear();
+    QTest::mouseClick(form.AddPrefixButton, Qt::LeftButton);
+    QCOMPARE(prompter.records.size(), 1);
+    QCOMPARE(prompter.records[0].kind, Kind::Folder);
+    QCOMPARE(prompter.records[0].owner, u"KVImportForm"_s);
+    QCOMPARE(prompter.records[0].caption, u"Add Wine Prefix"_s);
+
+    prompter.records.clear();
+    prompter.fileAnswers = {other};
+    QTest::mouseClick(form.AddPrefixButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(form.AddPrefixButton->isEnabled(), 60000);
+    QCOMPARE(prompter.texts(Kind::Message), QStringList());
+    QCOMPARE(shown(*form.GamesTree)[3], u"Wine (2): Game 0 [x] Tetris [x]"_s);
+    QCOMPARE(form.StatusLabel->text(), u"1 games found in %1; 7 in all."_s.arg(other));
+
+    // The same prefix through a link is not searched twice.
+    prompter.fileAnswers = {m_dir->filePath(u"link"_s)};
+    QTest::mouseClick(form.AddPrefixButton, Qt::LeftButton);
+    QCOMPARE(prompter.texts(Kind::Message),
+             QStringList{m_dir->filePath(u"link"_s) + u" is searched already."_s});
+    QCOMPARE(shown(*form.GamesTree)[3], u"Wine (2): Game 0 [x] Tetris [x]"_s);
+
+    // Shown again: the added prefix is searched with the others.
+    form.close();
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.scanRunning(), 60000);
+    QCOMPARE(shown(*form.GamesTree)[3], u"Wine (2): Game 0 [x] Tetris [x]"_s);
+    QCOMPARE(form.StatusLabel->text(), u"7 games found."_s);
+
+    // Imported into a category per source, the added prefix's game goes with Wine's.
+    QTest::mouseClick(form.ImportButton, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY2(describe(m_host->root).contains(u"Wine[Game 0, Tetris]"_s),
+             qPrintable(describe(m_host->root)));
 }
 
 KELVARO_TEST_MAIN(TestImportForm)

@@ -33,6 +33,12 @@ QString FakePrompter::openFile(QObject *owner, const QString &caption, const QSt
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
+QString FakePrompter::chooseFolder(QObject *owner, const QString &caption, const QString &folder)
+{
+    records.append({Kind::Folder, ownerName(owner), caption, {}, folder});
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
 QString FakePrompter::saveFile(QObject *owner, const QString &caption, const QString &filter,
                                const QString &fileName)
 {

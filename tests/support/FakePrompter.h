@@ -10,7 +10,7 @@
 class FakePrompter : public Prompter
 {
 public:
-    enum class Kind { Message, Question, Error, OpenFile, SaveFile, Color };
+    enum class Kind { Message, Question, Error, OpenFile, SaveFile, Folder, Color };
 
     struct Record
     {
@@ -18,12 +18,12 @@ public:
         QString owner; // objectName of the owner; empty for none
         QString caption;
         QString text;     // of a file dialog: its filter
-        QString fileName; // the file name a file dialog was given
+        QString fileName; // the file name a file dialog was given, or a folder dialog's folder
     };
 
     // Answers, consumed in order; when a queue is empty: No, cancel.
     QList<bool> questionAnswers;
-    QStringList fileAnswers;
+    QStringList fileAnswers; // of the file and folder dialogs
     QList<std::optional<QColor>> colorAnswers;
 
     QList<Record> records;
@@ -35,6 +35,7 @@ public:
                      const QString &fileName) override;
     QString saveFile(QObject *owner, const QString &caption, const QString &filter,
                      const QString &fileName) override;
+    QString chooseFolder(QObject *owner, const QString &caption, const QString &folder) override;
     std::optional<QColor> chooseColor(QObject *owner, const QColor &initial) override;
 
     // The texts of all records of one kind, in order.
