@@ -72,22 +72,7 @@ void readEntry(Walk &walk, const QString &path, const QString &id)
     // As a dropped desktop entry becomes a game.
     const DroppedGame fields =
         DroppedShortcutGame(path, DroppedKind::DesktopEntry, shortcut.info, shortcut.title);
-    InstalledGame game;
-    game.source = GameSource::DesktopEntries;
-    game.name = CleanGameName(fields.Name);
-    game.fileName = fields.FileName;
-    game.gamePath = fields.GamePath;
-    game.gameParams = fields.GameParams;
-    game.iconLocation = fields.IconLocation;
-    game.origin = path;
-    if (game.name.isEmpty())
-        return;
-    if (!FitsListFile(game.fileName) || !FitsListFile(game.gamePath) ||
-        !FitsListFile(game.gameParams) || !FitsListFile(game.iconLocation)) {
-        walk.scan.addProblem(path, u"a line break in its command"_s);
-        return;
-    }
-    walk.scan.games.append(game);
+    AddDroppedGame(walk.scan, GameSource::DesktopEntries, path, fields, u"command"_s);
 }
 
 void readFolder(Walk &walk, const QString &folder, const QString &idPrefix, int depth)

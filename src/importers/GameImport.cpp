@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueIO.h"
 #include "catalogue/CatalogueLock.h"
+#include "catalogue/DroppedGame.h"
 #include "catalogue/EntryIcons.h"
 #include "catalogue/GameClasses.h"
 #include "catalogue/PathHelpers.h"
@@ -289,6 +290,27 @@ SourceScan ReadSourceGames(GameSource source, const ScanPlaces &places, const Ca
                          return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
                      });
     return scan;
+}
+
+void AddDroppedGame(SourceScan &scan, GameSource source, const QString &path,
+                    const DroppedGame &fields, const QString &part)
+{
+    InstalledGame game;
+    game.source = source;
+    game.name = CleanGameName(fields.Name);
+    game.fileName = fields.FileName;
+    game.gamePath = fields.GamePath;
+    game.gameParams = fields.GameParams;
+    game.iconLocation = fields.IconLocation;
+    game.origin = path;
+    if (game.name.isEmpty())
+        return;
+    if (!FitsListFile(game.fileName) || !FitsListFile(game.gamePath) ||
+        !FitsListFile(game.gameParams) || !FitsListFile(game.iconLocation)) {
+        scan.addProblem(path, u"a line break in its "_s + part);
+        return;
+    }
+    scan.games.append(game);
 }
 
 QList<GameSource> ScanOrder(const QList<GameSource> &sources)

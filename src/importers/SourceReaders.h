@@ -18,6 +18,14 @@ SourceScan ReadWineGames(const ScanPlaces &places, const CancelFlag *cancel = nu
 SourceScan ReadSourceGames(GameSource source, const ScanPlaces &places,
                            const CancelFlag *cancel = nullptr);
 
+struct DroppedGame;
+// Adds to `scan` the game that the shortcut or desktop entry at `path` makes, the
+// `fields` a drop of it gives. One whose fields hold a line break is noted as a problem
+// ("a line break in its <part>"), since a list file could not keep it; one without a
+// name is left out.
+void AddDroppedGame(SourceScan &scan, GameSource source, const QString &path,
+                    const DroppedGame &fields, const QString &part);
+
 // ---- The pieces that read bytes, for tests and fuzzing ----
 
 // The library folders that a libraryfolders.vdf names (both the current layout, a

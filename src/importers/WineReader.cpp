@@ -85,22 +85,7 @@ void readShortcut(Walk &walk, const QString &path)
         return;
     // As a dropped shortcut becomes a game.
     const DroppedGame fields = DroppedShortcutGame(path, DroppedKind::WindowsShortcut, info, {});
-    InstalledGame game;
-    game.source = GameSource::Wine;
-    game.name = CleanGameName(fields.Name);
-    game.fileName = fields.FileName;
-    game.gamePath = fields.GamePath;
-    game.gameParams = fields.GameParams;
-    game.iconLocation = fields.IconLocation;
-    game.origin = path;
-    if (game.name.isEmpty())
-        return;
-    if (!FitsListFile(game.fileName) || !FitsListFile(game.gamePath) ||
-        !FitsListFile(game.gameParams) || !FitsListFile(game.iconLocation)) {
-        walk.scan.addProblem(path, u"a line break in its target"_s);
-        return;
-    }
-    walk.scan.games.append(game);
+    AddDroppedGame(walk.scan, GameSource::Wine, path, fields, u"target"_s);
 }
 
 void readFolder(Walk &walk, const QString &folder, int depth)
