@@ -5,7 +5,9 @@
 //
 //   startup_map_timer [--timeout seconds] -- program [arguments...]
 //
-// Prints one line, "map_ms=<ms> rss_kb=<peak RSS in KiB>", and exits with 0; with 1
+// Prints one line, "map_ms=<ms> rss_kb=<peak RSS in KiB> title=<the window's title>"
+// (the title tells the window that was timed from, say, a message box), and exits
+// with 0; with 1
 // when the program ends or the time runs out before a window is mapped. After the map
 // the program runs until it has used no processor time for a while (what it does
 // just after its first picture counts for its memory), then it is killed.
@@ -117,14 +119,17 @@ int main(int argc, char *argv[])
 
     const double deadline = start + timeoutS * 1000.0;
     double mapped = -1;
+    xcb_window_t window = XCB_NONE;
     pollfd watch{xcb_get_file_descriptor(x.get()), POLLIN, 0};
     while (mapped < 0) {
         while (xcb_generic_event_t *event = xcb_poll_for_event(x.get())) {
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
                 const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
                 // Menus and tool tips map without the window manager; not a window.
-                if (!map->override_redirect && mapped < 0)
+                if (!map->override_redirect && mapped < 0) {
                     mapped = nowMs();
+                    window = map->window;
+                }
             }
             std::free(event);
         }
@@ -138,6 +143,18 @@ int main(int argc, char *argv[])
         if (nowMs() > deadline || xcb_connection_has_error(x.get()))
             break;
         poll(&watch, 1, 20);
+    }
+
+    // The title, read while the window is still there.
+    std::string title;
+    if (mapped >= 0) {
+        const xcb_get_property_cookie_t cookie = xcb_get_property(
+            x.get(), 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+        if (xcb_get_property_reply_t *reply = xcb_get_property_reply(x.get(), cookie, nullptr)) {
+            title.assign(static_cast<const char *>(xcb_get_property_value(reply)),
+                         static_cast<size_t>(xcb_get_property_value_length(reply)));
+            std::free(reply);
+        }
     }
 
     // Settled once the program used no processor time for 200 ms (or the time ran out).
@@ -160,6 +177,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "startup_map_timer: no window within %.0f s\n", timeoutS);
         return 1;
     }
-    std::printf("map_ms=%.1f rss_kb=%ld\n", mapped - start, usage.ru_maxrss);
+    std::printf("map_ms=%.1f rss_kb=%ld title=%s\n", mapped - start, usage.ru_maxrss,
+                title.c_str());
     return 0;
 }
