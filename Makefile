@@ -57,6 +57,7 @@ bench:
 	@set -e; for b in $(BUILD)/bench/bench/bench_*; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; \
 	    QT_QPA_PLATFORM=offscreen "$$b" $(BENCH_ARGS); done
+	bench/startup-bench $(BUILD)/bench
 
 # Whole-catalogue saves of 10,000 games killed at random moments; after every kill and
 # the next start the whole catalogue must read as the old or the new one, every game

@@ -133,6 +133,21 @@ GeneratedCatalogue GenerateCatalogue(const QString &directory, int games, int ga
     return result;
 }
 
+GeneratedCatalogue GenerateRootListCatalogue(const QString &directory, int games)
+{
+    if (!QDir().mkpath(directory))
+        throw std::runtime_error("cannot create " + directory.toStdString());
+    GeneratedCatalogue result;
+    result.rootFile = QDir(directory).filePath(u"Kelvaro.ini"_s);
+    ListFileWriter root;
+    for (int number = 0; number < games; ++number)
+        writeGame(root, number);
+    result.bytes = root.save(result.rootFile);
+    result.listFiles = 1;
+    result.games = games;
+    return result;
+}
+
 BenchCatalogue &CatalogueIn500Categories(int games)
 {
     static std::map<int, std::unique_ptr<BenchCatalogue>> catalogues;

@@ -23,6 +23,10 @@ struct GeneratedCatalogue
 GeneratedCatalogue GenerateCatalogue(const QString &directory, int games,
                                      int gamesPerCategory = 200);
 
+// Writes a catalogue of `games` games that all stand in the root list, with no
+// category (the largest single list the menus and the game list must show).
+GeneratedCatalogue GenerateRootListCatalogue(const QString &directory, int games);
+
 // A catalogue of `games` games in 500 leaf categories (games / 500 each) below a few
 // top-level ones, in a temporary directory of its own; written once per size and kept
 // for the whole benchmark run.

@@ -17,6 +17,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +65,10 @@ std::optional<QByteArray> listFileContent(const TGameList &list)
 }
 
 // Takes the writes of entries and keeps a digest of them (TGameList::EntriesDigest).
+// Every catalogue read takes one of every list it read, so the digest is kept cheap:
+// an entry's section name is taken once for the keys it writes in a row (a mark tells
+// a new section from another key of the same one, so the writes can still be told
+// apart exactly), and the text goes to the hash in large pieces.
 class DigestStore : public IniStore
 {
 public:
@@ -72,7 +78,14 @@ public:
     }
     void writeString(const QString &section, const QString &key, const QString &value) override
     {
-        add(section);
+        const bool sameSection = m_hasSection && section == m_section;
+        const char mark = sameSection ? 0 : 1;
+        put(&mark, 1);
+        if (!sameSection) {
+            add(section);
+            m_section = section;
+            m_hasSection = true;
+        }
         add(key);
         add(value);
     }
@@ -80,17 +93,44 @@ public:
     void eraseSection(const QString &) override {}
     void close() override {}
 
-    QByteArray result() const { return m_hash.result(); }
+    QByteArray result()
+    {
+        flush();
+        return m_hash.result();
+    }
 
 private:
     void add(const QString &text)
     {
         const qint64 size = text.size();
-        m_hash.addData(QByteArrayView(reinterpret_cast<const char *>(&size), sizeof size));
-        m_hash.addData(QByteArrayView(reinterpret_cast<const char *>(text.utf16()), size * 2));
+        put(reinterpret_cast<const char *>(&size), sizeof size);
+        put(reinterpret_cast<const char *>(text.utf16()), std::size_t(size) * 2);
+    }
+    // Collects small pieces (a piece larger than the buffer goes to the hash at once).
+    void put(const char *data, std::size_t size)
+    {
+        if (m_used + size > m_buffer.size()) {
+            flush();
+            if (size > m_buffer.size()) {
+                m_hash.addData(QByteArrayView(data, qsizetype(size)));
+                return;
+            }
+        }
+        std::memcpy(m_buffer.data() + m_used, data, size);
+        m_used += size;
+    }
+    void flush()
+    {
+        m_hash.addData(QByteArrayView(m_buffer.data(), qsizetype(m_used)));
+        m_used = 0;
     }
 
     QCryptographicHash m_hash{QCryptographicHash::Sha1};
+    // On the stack with the store: a list's digest allocates nothing of its own.
+    std::array<char, 8192> m_buffer;
+    std::size_t m_used = 0;
+    QString m_section;
+    bool m_hasSection = false;
 };
 
 // Writes into a list file's document only what the reader would read differently: a

@@ -97,7 +97,6 @@ TKVImportForm::TKVImportForm(Prompter &prompter, Services services, QWidget *par
     auto *filterRow = new QHBoxLayout;
     FilterEdit = new QLineEdit(this);
     FilterEdit->setObjectName(u"FilterEdit"_s);
-    FilterEdit->setClearButtonEnabled(true);
     auto *filterLabel = new QLabel(u"&Filter:"_s, this);
     filterLabel->setBuddy(FilterEdit);
     filterRow->addWidget(filterLabel);
@@ -161,6 +160,9 @@ bool TKVImportForm::scanRunning() const
 
 void TKVImportForm::showEvent(QShowEvent *event)
 {
+    // The clear button's picture is looked up in the icon theme, which takes longer
+    // than the rest of the window; the window is made at start-up but seldom shown.
+    FilterEdit->setClearButtonEnabled(true);
     QDialog::showEvent(event);
     FormShow();
 }

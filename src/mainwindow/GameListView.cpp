@@ -110,6 +110,10 @@ constexpr int ListItemMaxWidth = 320;
 // aside); only other captions are measured whole.
 int widestCaption(const TGameListModel &model, const QFontMetrics &metrics, int limit)
 {
+    // An empty list (the start with no catalogue) measures nothing: the table alone
+    // loads a glyph of every character in it.
+    if (model.rowCount() == 0)
+        return 0;
     std::array<int, 256> widths{};
     for (size_t c = 0; c < widths.size(); ++c)
         widths[c] = metrics.horizontalAdvance(QChar(char16_t(c)));

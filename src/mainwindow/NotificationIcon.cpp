@@ -12,22 +12,32 @@ TNotificationIcon::TNotificationIcon(std::function<bool()> available, QObject *p
                                      std::optional<bool> statusNotifierHost)
     : QObject(parent),
       m_available(available ? std::move(available) : &QSystemTrayIcon::isSystemTrayAvailable),
-      m_activationRestores(statusNotifierHost ? *statusNotifierHost : StatusNotifierHostInUse()),
-      m_icon(new QSystemTrayIcon(this)), m_watch(new QTimer(this))
+      m_statusNotifierHost(statusNotifierHost), m_watch(new QTimer(this))
 {
     setObjectName(u"TrayIcon"_s);
-    m_icon->setToolTip(u"Kelvaro"_s);
-    connect(m_icon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick ||
-                    (reason == QSystemTrayIcon::Trigger && m_activationRestores))
-                    Q_EMIT restoreRequested();
-                else if (reason == QSystemTrayIcon::Context)
-                    Q_EMIT menuRequested(QCursor::pos());
-            });
-
     m_watch->setInterval(WatchIntervalMs);
     connect(m_watch, &QTimer::timeout, this, &TNotificationIcon::watchForNotificationArea);
+}
+
+QSystemTrayIcon *TNotificationIcon::systemTrayIcon() const
+{
+    if (m_icon)
+        return m_icon;
+    m_activationRestores = m_statusNotifierHost ? *m_statusNotifierHost : StatusNotifierHostInUse();
+    // The icon is part of this object, made late; the object itself is not changed.
+    auto *self = const_cast<TNotificationIcon *>(this);
+    m_icon = new QSystemTrayIcon(self);
+    m_icon->setToolTip(u"Kelvaro"_s);
+    m_icon->setIcon(m_picture);
+    connect(m_icon, &QSystemTrayIcon::activated, self,
+            [self](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick ||
+                    (reason == QSystemTrayIcon::Trigger && self->m_activationRestores))
+                    Q_EMIT self->restoreRequested();
+                else if (reason == QSystemTrayIcon::Context)
+                    Q_EMIT self->menuRequested(QCursor::pos());
+            });
+    return m_icon;
 }
 
 TNotificationIcon::~TNotificationIcon() = default;
@@ -35,7 +45,7 @@ TNotificationIcon::~TNotificationIcon() = default;
 void TNotificationIcon::add()
 {
     m_shown = true;
-    m_icon->show();
+    systemTrayIcon()->show();
     // Qt puts the icon back when a notification area that had it restarts, but not
     // when there was none to put it in when it was shown.
     if (!notificationAreaAvailable())
@@ -46,22 +56,25 @@ void TNotificationIcon::remove()
 {
     m_shown = false;
     m_watch->stop();
-    m_icon->hide();
+    if (m_icon)
+        m_icon->hide();
 }
 
 void TNotificationIcon::setPicture(const QIcon &picture)
 {
-    m_icon->setIcon(picture);
+    m_picture = picture;
+    if (m_icon)
+        m_icon->setIcon(picture);
 }
 
 QIcon TNotificationIcon::picture() const
 {
-    return m_icon->icon();
+    return m_picture;
 }
 
 QString TNotificationIcon::toolTip() const
 {
-    return m_icon->toolTip();
+    return systemTrayIcon()->toolTip();
 }
 
 bool TNotificationIcon::notificationAreaAvailable() const

@@ -46,10 +46,17 @@ public:
 
     bool notificationAreaAvailable() const;
     // The primary activation restores (the icon is a status-notifier item).
-    bool activationRestores() const { return m_activationRestores; }
+    bool activationRestores() const
+    {
+        systemTrayIcon();
+        return m_activationRestores;
+    }
 
-    // The icon itself, for tests and for the look of the desktop.
-    QSystemTrayIcon *systemTrayIcon() const { return m_icon; }
+    // The icon itself, for tests and for the look of the desktop. It is made when it
+    // is first needed (shown, or asked for here): making it asks the session bus
+    // whether the desktop shows status-notifier items, which a start that never shows
+    // the icon need not wait for.
+    QSystemTrayIcon *systemTrayIcon() const;
 
     // How often a shown icon looks for a notification area that was missing.
     static constexpr int WatchIntervalMs = 2000;
@@ -62,9 +69,11 @@ private:
     void watchForNotificationArea();
 
     std::function<bool()> m_available;
-    // Asked before the QSystemTrayIcon is made, when Qt takes the same decision.
-    bool m_activationRestores;
-    QSystemTrayIcon *m_icon;
+    std::optional<bool> m_statusNotifierHost;
+    // Asked just before the QSystemTrayIcon is made, when Qt takes the same decision.
+    mutable bool m_activationRestores = false;
+    mutable QSystemTrayIcon *m_icon = nullptr;
+    QIcon m_picture;
     QTimer *m_watch;
     bool m_shown = false;
 };

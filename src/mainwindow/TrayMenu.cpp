@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -15,49 +17,87 @@ namespace {
 // Property of a submenu that still waits for its entries.
 constexpr char PendingProperty[] = "kelvaroPendingList";
 
-void fillItems(QMenu &parent, TGameList &list, const TrayStartFunction &start, bool atTop);
+// The entries [first, last) of a list, to be shown in a menu of at most `pageSize`
+// items.
+struct TrayRange
+{
+    TGameList *list;
+    qsizetype first;
+    qsizetype last;
+    int pageSize;
+};
+
+void fillItems(QMenu &parent, const TrayRange &range, const TrayStartFunction &start, bool atTop);
 
 // Fills a submenu the first time it is about to open.
-void fillOnFirstShow(QMenu *submenu, TGameList *list, TrayStartFunction start)
+void fillOnFirstShow(QMenu *submenu, const TrayRange &range, TrayStartFunction start)
 {
     submenu->setProperty(PendingProperty, true);
     QObject::connect(
         submenu, &QMenu::aboutToShow, submenu,
-        [submenu, list, start = std::move(start)] {
+        [submenu, range, start = std::move(start)] {
             if (!submenu->property(PendingProperty).toBool())
                 return;
             submenu->setProperty(PendingProperty, false);
-            fillItems(*submenu, *list, start, false);
+            fillItems(*submenu, range, start, false);
         },
         Qt::DirectConnection);
 }
 
-void fillItems(QMenu &parent, TGameList &list, const TrayStartFunction &start, bool atTop)
+// The item of one entry: a game's starts it, a category's opens its submenu.
+QAction *entryItem(QMenu &parent, TGameList &list, TGameEntry *entry,
+                   const TrayStartFunction &start, int pageSize)
 {
+    QAction *item = nullptr;
+    if (auto *category = dynamic_cast<TGameList *>(entry)) {
+        auto *submenu = new QMenu(&parent);
+        fillOnFirstShow(submenu, {category, 0, category->Count(), pageSize}, start);
+        item = submenu->menuAction();
+    } else {
+        item = new QAction(&parent);
+        if (auto *game = dynamic_cast<TGame *>(entry)) {
+            QObject::connect(item, &QAction::triggered, &parent, [game, holder = &list, start] {
+                if (start)
+                    start(game, holder);
+            });
+        }
+    }
+    item->setText(TrayCaption(entry->Name));
+    item->setIcon(LazyEntryIcon(*entry));
+    return item;
+}
+
+void fillItems(QMenu &parent, const TrayRange &range, const TrayStartFunction &start, bool atTop)
+{
+    // The entries are read as they are when the menu opens; a list that lost entries
+    // since (it is rebuilt after every change) shows what it still holds.
+    const auto &entries = range.list->Entries;
+    const qsizetype last = std::min(range.last, static_cast<qsizetype>(entries.size()));
+    const qsizetype count = last - range.first;
+    const qsizetype pageSize = std::max(range.pageSize, 2);
+    // Entries per item: one, or as many as a page (of pages...) holds.
+    qsizetype span = 1;
+    while (count > span * pageSize)
+        span *= pageSize;
+
+    QList<QAction *> items;
+    items.reserve(span == 1 ? count : (count + span - 1) / span);
+    for (qsizetype first = range.first; first < last; first += span) {
+        if (span == 1) {
+            items.append(
+                entryItem(parent, *range.list, entries[first].get(), start, range.pageSize));
+            continue;
+        }
+        const qsizetype end = std::min(first + span, last);
+        auto *page = new QMenu(&parent);
+        page->setTitle(TrayCaption(entries[first]->Name) + u" \u2013 "_s +
+                       TrayCaption(entries[end - 1]->Name));
+        fillOnFirstShow(page, {range.list, first, end, range.pageSize}, start);
+        items.append(page->menuAction());
+    }
     // At the top level the items go before the items already there; a submenu holds
     // nothing else, so appending is the same and cheaper.
-    const QList<QAction *> existing = atTop ? parent.actions() : QList<QAction *>();
-    QAction *before = existing.value(0, nullptr);
-    for (const auto &owned : list.Entries) {
-        TGameEntry *entry = owned.get();
-        QAction *item = nullptr;
-        if (auto *category = dynamic_cast<TGameList *>(entry)) {
-            auto *submenu = new QMenu(&parent);
-            fillOnFirstShow(submenu, category, start);
-            item = submenu->menuAction();
-        } else {
-            item = new QAction(&parent);
-            if (auto *game = dynamic_cast<TGame *>(entry)) {
-                QObject::connect(item, &QAction::triggered, &parent, [game, holder = &list, start] {
-                    if (start)
-                        start(game, holder);
-                });
-            }
-        }
-        item->setText(TrayCaption(entry->Name));
-        item->setIcon(LazyEntryIcon(*entry));
-        parent.insertAction(before, item);
-    }
+    parent.insertActions(atTop ? parent.actions().value(0, nullptr) : nullptr, items);
 }
 
 // Esc gives the field the text in force back; Enter accepts the text and closes the
@@ -127,9 +167,9 @@ QString TrayCaption(const QString &name)
     return caption;
 }
 
-void FillTrayMenu(QMenu &parent, TGameList &list, const TrayStartFunction &start)
+void FillTrayMenu(QMenu &parent, TGameList &list, const TrayStartFunction &start, int pageSize)
 {
-    fillItems(parent, list, start, true);
+    fillItems(parent, {&list, 0, list.Count(), pageSize}, start, true);
 }
 
 void FreeTrayCatalogueItems(QMenu &menu, int fixedItems)

@@ -18,6 +18,11 @@ using TrayStartFunction = std::function<void(TGame *, TGameList *)>;
 // "Quit Kelvaro"); the catalogue items stand before them.
 inline constexpr int TrayFixedItemCount = 7;
 
+// The most entries that one menu shows as items of their own. A menu costs time with
+// the square of its items (each item added looks through those already there), and no
+// screen shows thousands of items; a longer list is shown in pages instead.
+inline constexpr int TrayMenuPageSize = 1000;
+
 // Adds one item per entry of `list` to `parent`, in list order, at the positions 0, 1,
 // ... so that at the top level of a menu they stand before the items already there.
 // A game becomes an item whose click calls `start` with the game; a category becomes
@@ -25,10 +30,18 @@ inline constexpr int TrayFixedItemCount = 7;
 // entry's name as it stands (every "&" doubled); pictures are the entries' 16x16
 // icons.
 //
-// The entries of a submenu are added when the submenu first opens, so a catalogue of
-// any size costs one item per entry of `list` here. The items refer to the entries:
-// free them (FreeTrayCatalogueItems) before the catalogue frees the entries.
-void FillTrayMenu(QMenu &parent, TGameList &list, const TrayStartFunction &start);
+// A list of more than `pageSize` entries is shown in pages: submenus of `pageSize`
+// consecutive entries each, captioned with the names of their first and last entry,
+// in list order (with no picture; a page's own item starts nothing). When even the
+// pages are more than `pageSize`, they are grouped in the same way, so that no menu
+// holds more than `pageSize` items.
+//
+// The entries of a submenu (a category's or a page's) are added when the submenu
+// first opens, so a catalogue of any size costs at most `pageSize` items here. The
+// items refer to the entries: free them (FreeTrayCatalogueItems) before the catalogue
+// frees the entries.
+void FillTrayMenu(QMenu &parent, TGameList &list, const TrayStartFunction &start,
+                  int pageSize = TrayMenuPageSize);
 
 // Frees every item that stands before the last `fixedItems` items of the menu,
 // submenus with everything they hold. A menu of `fixedItems` items or fewer keeps

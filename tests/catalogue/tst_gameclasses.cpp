@@ -132,6 +132,8 @@ private Q_SLOTS:
     void categoryAndGameOfTheSameName();
     void saveAllWritesEveryListFile();
     void saveAllRewritesOnlyTheListsThatChanged();
+    void entriesDigestTellsEveryChange_data();
+    void entriesDigestTellsEveryChange();
     void saveAllIsAllOrNothing_data();
     void saveAllIsAllOrNothing();
     void saveAllWhereListsShareAFile_data();
@@ -728,6 +730,62 @@ void TestGameClasses::saveAllWritesEveryListFile()
     ReadListFile(read, 0, programDir);
     QCOMPARE(describe(read), u"Abe, Shooters[Doom, Old[Wolf], Empty[]]"_s);
     QVERIFY(!QFile::exists(dir.filePath(u"Empty.ini"_s)));
+}
+
+void TestGameClasses::entriesDigestTellsEveryChange_data()
+{
+    QTest::addColumn<std::function<void(TGameList &)>>("change");
+
+    auto gameAt = [](TGameList &list, int index) {
+        return static_cast<TGame *>(list.Items(index));
+    };
+    QTest::newRow("a name") << std::function<void(TGameList &)>(
+        [=](TGameList &list) { gameAt(list, 1)->Name = u"B2"_s; });
+    QTest::newRow("a name in another case") << std::function<void(TGameList &)>(
+        [=](TGameList &list) { gameAt(list, 1)->Name = u"b"_s; });
+    QTest::newRow("a value") << std::function<void(TGameList &)>(
+        [=](TGameList &list) { gameAt(list, 0)->GameParams = u"-x"_s; });
+    QTest::newRow("values swapped between two keys") << std::function<void(TGameList &)>(
+        [=](TGameList &list) { std::swap(gameAt(list, 0)->FileName, gameAt(list, 0)->GamePath); });
+    QTest::newRow("text moved from a name into a value")
+        << std::function<void(TGameList &)>([=](TGameList &list) {
+               gameAt(list, 0)->Name = u"A"_s;
+               gameAt(list, 0)->FileName = u"1a.exe"_s;
+           });
+    // Entries of one name stand in a row: the second one's keys must still count.
+    QTest::newRow("the second of two games of one name") << std::function<void(TGameList &)>(
+        [=](TGameList &list) { gameAt(list, 3)->FileName = u"other.exe"_s; });
+    QTest::newRow("two games of one name become one name and another")
+        << std::function<void(TGameList &)>(
+               [=](TGameList &list) { gameAt(list, 3)->Name = u"D2"_s; });
+    QTest::newRow("two games swapped") << std::function<void(TGameList &)>(
+        [](TGameList &list) { std::swap(list.Entries[0], list.Entries[1]); });
+    QTest::newRow("a game removed")
+        << std::function<void(TGameList &)>([](TGameList &list) { list.Discard(4); });
+    QTest::newRow("a category's file") << std::function<void(TGameList &)>([](TGameList &list) {
+        static_cast<TGameList *>(list.Items(4))->FileName = u"other.ini"_s;
+    });
+}
+
+void TestGameClasses::entriesDigestTellsEveryChange()
+{
+    QFETCH(std::function<void(TGameList &)>, change);
+    auto build = [] {
+        auto list = std::make_unique<TGameList>(u"L"_s, QString(), u"L.ini"_s);
+        list->Add(game(u"A1"_s, u"a.exe"_s, u"C:\\A"_s, QString(), u"a.exe,0"_s));
+        list->Add(game(u"B"_s, u"b.exe"_s));
+        list->Add(game(u"D"_s, u"d.exe"_s));
+        list->Add(game(u"D"_s, u"d.exe"_s));
+        list->Add(category(u"C"_s, u"c.ini"_s));
+        return list;
+    };
+    const auto original = build();
+    auto changed = build();
+    // The same entries give the same digest, computed anew each time.
+    QCOMPARE(changed->EntriesDigest(), original->EntriesDigest());
+    QCOMPARE(original->EntriesDigest(), original->EntriesDigest());
+    change(*changed);
+    QVERIFY(changed->EntriesDigest() != original->EntriesDigest());
 }
 
 void TestGameClasses::saveAllRewritesOnlyTheListsThatChanged()

@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace CatalogueFixtures;
 using namespace ViewTestSupport;
@@ -214,6 +216,22 @@ QString describeMenu(QMenu &menu, int skipLast = 0)
     return parts.join(u", "_s);
 }
 
+// The games that a menu offers, in the order of its items, every submenu opened as
+// the user would open it; `largest` gets the most items that one menu holds.
+void collectGames(QMenu &menu, QStringList &games, qsizetype &largest, int skipLast = 0)
+{
+    const QList<QAction *> items = menu.actions();
+    largest = std::max(largest, items.size() - skipLast);
+    for (qsizetype i = 0; i < items.size() - skipLast; ++i) {
+        if (QMenu *submenu = items[i]->menu()) {
+            Q_EMIT submenu->aboutToShow();
+            collectGames(*submenu, games, largest);
+        } else {
+            games << items[i]->text();
+        }
+    }
+}
+
 // Root catalogue on disk: a game and two categories of games.
 void writeCatalogue(const QString &dir)
 {
@@ -252,6 +270,9 @@ private Q_SLOTS:
     void ampersands();
     void trayMenu();
     void trayMenuFreesOnlyCatalogueItems();
+    void trayMenuPages_data();
+    void trayMenuPages();
+    void trayMenuOfALargeList();
     void statusBox_data();
     void statusBox();
     void statusBoxLooksBesideTheListFile();
@@ -505,6 +526,119 @@ void TestCategoryViews::trayMenuFreesOnlyCatalogueItems()
     QCOMPARE(menu.actions().size(), TrayFixedItemCount);
     QCOMPARE(menu.actions()[0]->text(), u"Fixed 0"_s);
     QCOMPARE(menu.findChildren<QMenu *>().size(), 0);
+}
+
+void TestCategoryViews::trayMenuPages_data()
+{
+    QTest::addColumn<int>("games");
+    QTest::addColumn<QString>("menu");
+
+    // Page size 3 throughout.
+    QTest::newRow("as many as a page holds: no pages") << 3 << u"G0, G1, G2"_s;
+    QTest::newRow("one more: a second page")
+        << 4 << u"G0 \u2013 G2[G0, G1, G2], G3 \u2013 G3[G3]"_s;
+    QTest::newRow("three full pages") << 9
+                                      << u"G0 \u2013 G2[G0, G1, G2], G3 \u2013 G5[G3, G4, G5], "
+                                         u"G6 \u2013 G8[G6, G7, G8]"_s;
+    QTest::newRow("more pages than a page holds: pages of pages")
+        << 11
+        << u"G0 \u2013 G8[G0 \u2013 G2[G0, G1, G2], G3 \u2013 G5[G3, G4, G5], "
+           u"G6 \u2013 G8[G6, G7, G8]], G9 \u2013 G10[G9, G10]"_s;
+}
+
+void TestCategoryViews::trayMenuPages()
+{
+    QFETCH(int, games);
+    QFETCH(QString, menu);
+
+    TGameList list(u"L"_s, QString(), u"L.ini"_s);
+    for (int i = 0; i < games; ++i)
+        list.Add(game(u"G%1"_s.arg(i)));
+    QMenu tray;
+    tray.addAction(u"Fixed"_s);
+    QList<TGame *> started;
+    QList<TGameList *> holders;
+    FillTrayMenu(
+        tray, list,
+        [&](TGame *chosen, TGameList *holder) {
+            started << chosen;
+            holders << holder;
+        },
+        3);
+    QCOMPARE(describeMenu(tray, 1), menu);
+    QCOMPARE(tray.actions().last()->text(), u"Fixed"_s);
+
+    // A page's own item starts nothing; a game in a page starts with the list that
+    // holds it.
+    QAction *first = tray.actions().first();
+    if (first->menu()) {
+        first->trigger();
+        QVERIFY(started.isEmpty());
+    }
+    while (QMenu *submenu = first->menu())
+        first = submenu->actions().first();
+    first->trigger();
+    QCOMPARE(started, QList<TGame *>({static_cast<TGame *>(list.Items(0))}));
+    QCOMPARE(holders, QList<TGameList *>({&list}));
+}
+
+void TestCategoryViews::trayMenuOfALargeList()
+{
+    // More games than one page holds in the root and in a category, with a name that
+    // holds "&" at the edge of a page.
+    const int rootGames = 2 * TrayMenuPageSize + 7;
+    const int categoryGames = TrayMenuPageSize + 1;
+    TRootList &root = m_h->host.root;
+    QStringList expected;
+    for (int i = 0; i < rootGames; ++i) {
+        const QString name = i == TrayMenuPageSize ? u"R&D %1"_s.arg(i) : u"Root %1"_s.arg(i);
+        root.Add(game(name));
+        expected << TrayCaption(name);
+    }
+    auto big = category(u"Big"_s);
+    for (int i = 0; i < categoryGames; ++i) {
+        big->Add(game(u"Inner %1"_s.arg(i)));
+        expected << u"Inner %1"_s.arg(i);
+    }
+    root.Add(std::move(big));
+    root.Add(game(u"Last"_s));
+    expected << u"Last"_s;
+    m_h->views->RebuildCategoryBar();
+
+    // Before it opens the menu holds the pages of the root and the fixed items.
+    const QList<QAction *> items = m_h->trayItems();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[1]->text(),
+             u"R&&D %1 \u2013 Root %2"_s.arg(TrayMenuPageSize).arg(2 * TrayMenuPageSize - 1));
+    QCOMPARE(m_h->tray->actions().last()->text(), u"Quit Kelvaro"_s);
+
+    // Opened, it offers every game exactly once, in catalogue order, and no menu
+    // holds more items than a page.
+    QStringList games;
+    qsizetype largest = 0;
+    collectGames(*m_h->tray, games, largest, TrayFixedItemCount);
+    QCOMPARE(games.size(), expected.size());
+    QCOMPARE(games, expected);
+    QCOMPARE(largest, qsizetype(TrayMenuPageSize));
+
+    // The last game of the category starts with the category as its list.
+    QMenu *lastPage = items.last()->menu();
+    QMenu *bigMenu = lastPage->actions()[lastPage->actions().size() - 2]->menu();
+    QVERIFY(bigMenu);
+    QMenu *bigLastPage = bigMenu->actions().last()->menu();
+    QVERIFY(bigLastPage);
+    bigLastPage->actions().last()->trigger();
+    QCOMPARE(m_h->started.size(), 1);
+    QCOMPARE(m_h->started[0]->Name, u"Inner %1"_s.arg(categoryGames - 1));
+    QCOMPARE(m_h->startedLists[0]->Name, u"Big"_s);
+
+    // A rebuild frees the pages with everything they hold.
+    QPointer<QMenu> oldPage = lastPage;
+    QPointer<QMenu> oldBig = bigMenu;
+    m_h->views->RebuildCategoryBar();
+    QVERIFY(!oldPage);
+    QVERIFY(!oldBig);
+    QCOMPARE(m_h->trayItems().size(), 3);
 }
 
 void TestCategoryViews::statusBox_data()
