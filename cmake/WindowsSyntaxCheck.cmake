@@ -16,17 +16,21 @@ file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_dir}/*.cpp)
 list(FILTER sources EXCLUDE REGEX "_unix\\.cpp$")
 
 # The window library's definitions and include folders cover every source (the core
-# library's come to it through linking). Qt's include folders are system ones, as in the
-# native build; its Linux mkspecs folder gives way to the one for MinGW.
+# library's come to it through linking) but the importers', which add Qt Sql's. Qt's
+# include folders are system ones, as in the native build; its Linux mkspecs folder gives
+# way to the one for MinGW.
 set(target kelvaro_ui)
 set(defs "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
 string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_regex "${source_dir}")
-set(incs "$<FILTER:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,EXCLUDE,^(${source_regex}|.*/mkspecs/.*|/usr/include)$>")
+set(not_system "EXCLUDE,^(${source_regex}|.*/mkspecs/.*|/usr/include)$")
+set(incs "$<FILTER:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,${not_system}>")
+set(sql_incs "$<FILTER:$<TARGET_PROPERTY:Qt6::Sql,INTERFACE_INCLUDE_DIRECTORIES>,${not_system}>")
 set(flags -std=c++20 -Wall -Wextra -Wpedantic
     "$<$<BOOL:${defs}>:-D$<JOIN:${defs},$<SEMICOLON>-D>>"
     -DKELVARO_APP_ID="${KELVARO_APP_ID}"
     -I${source_dir}
-    "$<$<BOOL:${incs}>:-isystem$<JOIN:${incs},$<SEMICOLON>-isystem>>")
+    "$<$<BOOL:${incs}>:-isystem$<JOIN:${incs},$<SEMICOLON>-isystem>>"
+    "$<$<BOOL:${sql_incs}>:-isystem$<JOIN:${sql_incs},$<SEMICOLON>-isystem>>")
 if(QT6_INSTALL_PREFIX AND EXISTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_MKSPECS}/win32-g++")
     list(APPEND flags -isystem "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_MKSPECS}/win32-g++")
 endif()

@@ -104,6 +104,35 @@ QByteArrayList environmentFor(const LaunchPlan &plan)
 
 #if defined(Q_OS_LINUX)
 
+// Has a child that shares our memory (vfork) start the program and end at once with
+// posix_spawn's result; the child's wait status, or -1 when there was no child. A
+// function of its own, so that no variable of the caller lives across vfork's second
+// return, where the optimiser could have it in a register the child changed.
+[[gnu::noinline]] int spawnFromChild(const char *program, const posix_spawn_file_actions_t *actions,
+                                     const posix_spawnattr_t *attributes, char *const *argv,
+                                     char *const *envp)
+{
+    // No signal handler of ours may run in the child while it shares our memory; the
+    // started program gets its own mask (none blocked).
+    sigset_t allSignals;
+    sigset_t saved;
+    sigfillset(&allSignals);
+    pthread_sigmask(SIG_BLOCK, &allSignals, &saved);
+    const pid_t intermediate = vfork();
+    if (intermediate == 0) {
+        // The error number of a failed start (they are all below 256) is the status.
+        pid_t started = 0;
+        _exit(posix_spawn(&started, program, actions, attributes, argv, envp));
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    int status = -1;
+    if (intermediate > 0) {
+        while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return status;
+}
+
 // Starts the plan's program detached and never through a shell: in a session of its
 // own, its standard input, output and error on the null device and no other descriptor
 // of ours (one we inherited without close-on-exec would otherwise stay open in the
@@ -146,25 +175,9 @@ int startDetached(const LaunchPlan &plan)
         posix_spawnattr_setsigmask(&attributes, &noSignals) == 0 &&
         posix_spawnattr_setsigdefault(&attributes, &allSignals) == 0;
 
-    int status = -1;
-    if (prepared) {
-        // No signal handler of ours may run in the child while it shares our memory;
-        // the started program gets its own mask (none blocked).
-        sigset_t saved;
-        pthread_sigmask(SIG_BLOCK, &allSignals, &saved);
-        const pid_t intermediate = vfork();
-        if (intermediate == 0) {
-            // The error number of a failed start (they are all below 256) is the status.
-            pid_t started = 0;
-            _exit(posix_spawn(&started, program.constData(), &actions, &attributes, argv.data(),
-                              envp.data()));
-        }
-        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-        if (intermediate > 0) {
-            while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
-    }
+    const int status = prepared ? spawnFromChild(program.constData(), &actions, &attributes,
+                                                 argv.data(), envp.data())
+                                : -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (!prepared)
