@@ -14,9 +14,9 @@ class TGameList;
 using TrayStartFunction = std::function<void(TGame *, TGameList *)>;
 
 // The number of fixed items at the end of the notification-area menu (the parameters
-// field, a separator, "Add Entry", "Edit List", a separator, "Restore Kelvaro" and
-// "Quit Kelvaro"); the catalogue items stand before them.
-inline constexpr int TrayFixedItemCount = 7;
+// field, a separator, "Add Entry", "Edit List", "Find Game...", a separator, "Restore
+// Kelvaro" and "Quit Kelvaro"); the catalogue items stand before them.
+inline constexpr int TrayFixedItemCount = 8;
 
 // Adds one item per entry of `list` to `parent`, in list order, at the positions 0, 1,
 // ... so that at the top level of a menu they stand before the items already there.

@@ -85,6 +85,7 @@ public:
         tray->addSeparator();
         tray->addAction(u"Add Entry"_s);
         tray->addAction(u"Edit List"_s);
+        tray->addAction(u"Find Game..."_s);
         tray->addSeparator();
         tray->addAction(u"Restore Kelvaro"_s);
         tray->addAction(u"Quit Kelvaro"_s);

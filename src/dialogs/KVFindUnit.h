@@ -1,0 +1,89 @@
+#pragma once
+
+#include "catalogue/GameSearch.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class Prompter;
+class QLabel;
+class QLineEdit;
+class QTreeView;
+class FindResultsModel;
+class TGame;
+class TGameList;
+
+// "Find Game": a text field above the games of the whole catalogue that match what is
+// typed, best first, each with its icon, its name and its category path. The focus
+// stays in the field: Up and Down (Page Up, Page Down) move in the results, Enter
+// starts the selected game, Ctrl+Enter shows it in the main window, Esc closes.
+//
+// Not modal. The results refer to catalogue entries: the window lets go of them when
+// the catalogue is about to be freed (catalogueReleased) and searches again once it
+// was rebuilt (catalogueRebuilt). The index is built when the window opens and dropped
+// when it closes.
+class TKVFindForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        // The catalogue's root list.
+        TGameList *catalogue = nullptr;
+        // Starts the game (of the list holding it) as the Start button does.
+        std::function<void(TGame *, TGameList *)> startGame;
+        // Shows the game in the main window: its category, its row selected.
+        std::function<void(TGame *, TGameList *)> showGame;
+    };
+
+    TKVFindForm(Prompter &prompter, Services services, QWidget *parent = nullptr);
+    ~TKVFindForm() override;
+
+    // Opens the window (or brings it to the front) with the text selected, so that
+    // typing replaces it, and the results of the text in force.
+    void FindGameOpen();
+    // The text changed: search again.
+    void FindGameEditChange();
+    // Enter: starts the selected game and closes the window.
+    void StartSelectedGame();
+    // Ctrl+Enter: shows the selected game in the main window and closes the window;
+    // for a game of a sub-category, which the main window cannot show, nothing.
+    void ShowSelectedGame();
+
+    // The catalogue's entries are about to be freed, or were rebuilt.
+    void catalogueReleased();
+    void catalogueRebuilt();
+
+    // The results: the game and list of each row, best first.
+    int resultCount() const;
+    TGame *resultGame(int row) const;
+    TGameList *resultList(int row) const;
+    // The selected row; -1 when none is.
+    int selectedRow() const;
+    // Whether the main window can show the game of the row (root list or a top-level
+    // category).
+    bool canShowInMainWindow(int row) const;
+
+    // Controls
+    QLineEdit *FindGameEdit = nullptr;
+    QTreeView *FindGameResults = nullptr;
+    QLabel *FindGameHint = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void search();
+    void updateHint();
+    void fitColumns();
+
+    Prompter &m_prompter;
+    Services m_services;
+    GameSearchIndex m_index;
+    bool m_indexBuilt = false;
+    FindResultsModel *m_model;
+};
