@@ -145,6 +145,18 @@ void TKVFindForm::FindGameOpen()
     activateWindow();
     FindGameEdit->setFocus();
     FindGameEdit->selectAll();
+    // Becoming active takes the selection away again: it is made anew then.
+    m_selectAllOnActivation = !isActiveWindow();
+}
+
+bool TKVFindForm::event(QEvent *event)
+{
+    const bool result = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate && m_selectAllOnActivation) {
+        m_selectAllOnActivation = false;
+        FindGameEdit->selectAll();
+    }
+    return result;
 }
 
 void TKVFindForm::FindGameEditChange()

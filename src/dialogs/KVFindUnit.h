@@ -72,6 +72,7 @@ public:
     QLabel *FindGameHint = nullptr;
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -85,5 +86,6 @@ private:
     Services m_services;
     GameSearchIndex m_index;
     bool m_indexBuilt = false;
+    bool m_selectAllOnActivation = false;
     FindResultsModel *m_model;
 };

@@ -896,7 +896,8 @@ void TestCategoryViews::viewsHoldNoEntriesWhileTheCatalogueIsRead()
     };
     m_h->views->MenuRereadClick();
     QCOMPARE(m_h->host.terminateCount, 1);
-    QCOMPARE(atTheBox, u"0 rows, 0 buttons, 7 menu items, shown none"_s);
+    // The menu holds its fixed items only.
+    QCOMPARE(atTheBox, u"0 rows, 0 buttons, %1 menu items, shown none"_s.arg(TrayFixedItemCount));
 
     // Nothing is left to act on.
     m_h->views->MenuRemoveSelGameClick();

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -32,6 +33,13 @@ using namespace CatalogueFixtures;
 namespace {
 
 constexpr int ManyCategories = 30;
+
+// Not qWaitForWindowActive, which takes a window for active while its transient
+// parent is.
+bool waitActive(QWidget *window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
 
 struct Harness
 {
@@ -91,13 +99,13 @@ struct Harness
     {
         form.MenuFindGame->trigger();
         TKVFindForm *window = form.findForm();
-        if (!window || !QTest::qWaitForWindowActive(window))
+        if (!window || !waitActive(window))
             return nullptr;
         QTest::keyClicks(window->FindGameEdit, text);
         return window;
     }
 
-    QString shownList() const
+    QString shownList()
     {
         const TGameList *list = form.catalogueViews().ShownList();
         return list ? list->Name : u"none"_s;
@@ -178,7 +186,7 @@ void TestFindGame::openedByCtrlFAndBothMenus()
     QTest::keyClick(h.form.GameListView->activeView(), Qt::Key_F, Qt::ControlModifier);
     TKVFindForm *window = h.form.findForm();
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(waitActive(window));
     QCOMPARE(window->windowTitle(), u"Find Game"_s);
     QCOMPARE(QApplication::focusWidget(), window->FindGameEdit);
     QCOMPARE(window->resultCount(), 0);
@@ -190,7 +198,7 @@ void TestFindGame::openedByCtrlFAndBothMenus()
     QTest::keyClick(window->FindGameEdit, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
     h.form.TrayFindGame->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(waitActive(window));
     QCOMPARE(window->FindGameEdit->selectedText(), u"zo"_s);
     QCOMPARE(window->resultCount(), 1);
     QTest::keyClicks(window->FindGameEdit, u"quake"_s);
@@ -303,7 +311,7 @@ void TestFindGame::enterStartsTheGame()
 
     QVERIFY(!window->isVisible());
     QCOMPARE(h.launcher.records.size(), 1);
-    const FakeShellLauncher::Record &started = h.launcher.records.first();
+    const FakeShellLauncher::Record started = h.launcher.records.first();
     QCOMPARE(started.owner, u"KVMainForm"_s);
     QCOMPARE(started.verb, u"open"_s);
     QCOMPARE(started.file, h.path(file));
@@ -413,7 +421,7 @@ void TestFindGame::ctrlEnterBringsBackTheHiddenWindow()
     h.form.TrayFindGame->trigger();
     TKVFindForm *window = h.form.findForm();
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(waitActive(window));
     QTest::keyClicks(window->FindGameEdit, u"quake"_s);
     QTest::keyClick(window->FindGameEdit, Qt::Key_Return, Qt::ControlModifier);
 
@@ -455,7 +463,7 @@ void TestFindGame::resultsFollowTheCatalogue()
     QTest::keyClick(window->FindGameEdit, Qt::Key_Escape);
     QCOMPARE(window->resultCount(), 0);
     h.form.MenuFindGame->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(waitActive(window));
     QCOMPARE(window->resultCount(), 2);
     QVERIFY(h.prompter.records.isEmpty());
 }
