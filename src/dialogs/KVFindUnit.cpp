@@ -88,7 +88,7 @@ TKVFindForm::TKVFindForm(Prompter &prompter, Services services, QWidget *parent)
     setObjectName(u"KVFindForm"_s);
     setWindowTitle(u"Find Game"_s);
     setModal(false);
-    resize(460, 340);
+    resize(520, 340);
 
     auto *layout = new QVBoxLayout(this);
     FindGameEdit = new QLineEdit(this);
@@ -109,11 +109,12 @@ TKVFindForm::TKVFindForm(Prompter &prompter, Services services, QWidget *parent)
     FindGameResults->setSelectionMode(QAbstractItemView::SingleSelection);
     FindGameResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     FindGameResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FindGameResults->setTextElideMode(Qt::ElideMiddle);
+    FindGameResults->setTextElideMode(Qt::ElideRight);
     FindGameResults->setIconSize(QSize(16, 16));
     // Typing goes on in the field whatever is clicked in the list.
     FindGameResults->setFocusPolicy(Qt::NoFocus);
-    FindGameResults->header()->setStretchLastSection(true);
+    // The name and the category path share the width.
+    FindGameResults->header()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(FindGameResults, 1);
 
     FindGameHint = new QLabel(this);
@@ -300,16 +301,4 @@ void TKVFindForm::hideEvent(QHideEvent *event)
         m_indexBuilt = false;
     }
     QDialog::hideEvent(event);
-}
-
-void TKVFindForm::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    fitColumns();
-}
-
-void TKVFindForm::fitColumns()
-{
-    // The name takes a little more than half; the category path the rest.
-    FindGameResults->setColumnWidth(0, FindGameResults->viewport()->width() * 11 / 20);
 }

@@ -75,12 +75,10 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void search();
     void updateHint();
-    void fitColumns();
 
     Prompter &m_prompter;
     Services m_services;
