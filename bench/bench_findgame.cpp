@@ -2,8 +2,9 @@
 //
 // Goals, on a catalogue of 100,000 games in 5,000 categories: each keystroke's search
 // in at most 16 ms (one frame at 60 Hz), the window's included (its result list filled
-// again); opening the window, which folds every name anew, in at most 50 ms, drawn.
-// The catalogue is built in memory.
+// again); opening the window in at most 50 ms, drawn, also the first opening after the
+// catalogue changed, which folds and indexes every game. The catalogue is built in
+// memory.
 #include "catalogue/GameClasses.h"
 #include "catalogue/GameSearch.h"
 #include "dialogs/KVFindUnit.h"
@@ -91,6 +92,31 @@ TRootList &catalogue()
     return *root;
 }
 
+// What opening the window costs the index: every game's name, category path and file
+// name folded, the games put in the order of their names.
+void BM_BuildIndex(benchmark::State &state)
+{
+    TRootList &root = catalogue();
+    GameSearchIndex index;
+    for (auto _ : state) {
+        index.build(root);
+        benchmark::DoNotOptimize(index.size());
+    }
+    if (index.size() != 100000)
+        state.SkipWithError("the catalogue was not indexed");
+}
+BENCHMARK(BM_BuildIndex)->Unit(benchmark::kMillisecond);
+
+// Folding names for the index: plain ASCII, and with accents.
+void BM_FoldName(benchmark::State &state)
+{
+    const QString name =
+        state.range(0) ? u"Légendes Pokémon 004211"_s : u"Crimson Frontier 004211"_s;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FoldForSearch(name).size());
+}
+BENCHMARK(BM_FoldName)->ArgName("accents")->Arg(0)->Arg(1);
+
 // What is typed, one text per keystroke: the first letter (nearly every game
 // matches), a letter found nowhere, a word of a category, two words, an accent.
 const std::array<QString, 6> Typed{u"e"_s,        u"q"_s,         u"part 7"_s,
@@ -165,14 +191,15 @@ BENCHMARK(BM_FindWindowKeystroke)
     ->DenseRange(0, int(Typed.size()) - 1)
     ->Unit(benchmark::kMillisecond);
 
-// Opening the window: every game of the catalogue folded and indexed, the text kept
-// from the last opening searched (argument 1: "e", which nearly every game matches),
-// the window shown and drawn.
+// Opening the window, drawn, with the text kept from the last opening searched ("e",
+// which nearly every game matches). Argument 1: the first opening after the catalogue
+// changed, which folds and indexes every game; 0: an opening with the index kept.
 void BM_FindWindowOpen(benchmark::State &state)
 {
+    const bool first = state.range(0) != 0;
     FindWindow find;
     find.window->FindGameOpen();
-    find.window->FindGameEdit->setText(state.range(0) ? Typed[0] : QString());
+    find.window->FindGameEdit->setText(Typed[0]);
     find.window->hide();
     QApplication::processEvents();
     int found = 0;
@@ -182,12 +209,14 @@ void BM_FindWindowOpen(benchmark::State &state)
         state.PauseTiming();
         found = find.window->resultCount();
         find.window->hide();
+        if (first)
+            find.window->catalogueReleased();
         QApplication::processEvents();
         state.ResumeTiming();
     }
     state.SetLabel(u"%1 found"_s.arg(found).toStdString());
 }
-BENCHMARK(BM_FindWindowOpen)->ArgName("kept_text")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindWindowOpen)->ArgName("first")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,20 +2,18 @@
 
 #include "catalogue/GameClasses.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
+#include <typeinfo>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Ends the name, the category path and the file name inside a record. Folded text never
+// Ends the name and the file name inside a record. Folded text never
 // holds it (control characters become blanks), so no typed word matches across fields.
 constexpr char16_t FieldEnd = u'\n';
-
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
 
 // Letters with no decomposition that readers take for a plain letter with a mark.
 QStringView plainSpelling(char16_t c)
@@ -47,37 +45,177 @@ QStringView plainSpelling(char16_t c)
     }
 }
 
-// Appends characters, turning every run of blanks into one blank between words.
-class FoldedText
+// Appends folded text to a buffer, turning every run of blanks into one blank between
+// words (none before the first word of this text, none after the last).
+class FoldedWriter
 {
 public:
-    explicit FoldedText(qsizetype capacity) { m_text.reserve(capacity); }
+    // Writes straight into the text's buffer, which is cut to what was written when
+    // the writer goes.
+    FoldedWriter(QString &out, qsizetype expected)
+        : m_out(out), m_start(out.size()), m_size(out.size())
+    {
+        grow(expected + 1);
+    }
+    ~FoldedWriter() { m_out.resize(m_size); }
+    FoldedWriter(const FoldedWriter &) = delete;
+    FoldedWriter &operator=(const FoldedWriter &) = delete;
 
-    void blank() { m_pendingBlank = !m_text.isEmpty(); }
-    void append(QChar c)
+    void blank() { m_pendingBlank = m_size > m_start; }
+    void append(char16_t c)
     {
         if (m_pendingBlank)
-            m_text += u' ';
+            put(u' ');
         m_pendingBlank = false;
-        m_text += c;
+        put(c);
     }
-    void append(QStringView text)
+
+    // A character of decomposed, case-folded text: marks dropped, blanks collapsed,
+    // letters without decomposition spelled plainly.
+    void appendDecomposed(QChar c)
     {
-        for (QChar c : text)
-            append(c);
+        switch (c.category()) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_Enclosing:
+        case QChar::Other_Format: // soft hyphens, joiners
+            return;
+        case QChar::Other_Control:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            blank();
+            return;
+        default:
+            break;
+        }
+        if (const QStringView plain = plainSpelling(c.unicode()); !plain.isEmpty()) {
+            for (QChar p : plain)
+                append(p.unicode());
+        } else {
+            append(c.unicode());
+        }
     }
-    QString take() { return std::move(m_text); }
+    // Text decomposed and folded as a whole: for what the table below cannot hold.
+    void appendSlowly(QStringView text)
+    {
+        const QString decomposed =
+            text.toString().normalized(QString::NormalizationForm_KD).toCaseFolded();
+        for (QChar c : decomposed)
+            appendDecomposed(c);
+    }
 
 private:
-    QString m_text;
+    void put(char16_t c)
+    {
+        if (m_size == m_out.size())
+            grow(16);
+        m_data[m_size++] = c;
+    }
+    void grow(qsizetype extra)
+    {
+        // By half at least, so that appending to a long text stays linear.
+        const qsizetype needed = m_size + extra;
+        if (m_out.capacity() < needed)
+            m_out.reserve(std::max(needed, m_out.capacity() + m_out.capacity() / 2));
+        m_out.resize(needed);
+        m_data = reinterpret_cast<char16_t *>(m_out.data());
+    }
+
+    QString &m_out;
+    qsizetype m_start;
+    qsizetype m_size;
+    char16_t *m_data = nullptr;
     bool m_pendingBlank = false;
 };
+
+// What one character of the Basic Multilingual Plane folds to, worked out the first
+// time it is met: folding a name then costs a table look-up per character instead of
+// a Unicode normalisation.
+struct FoldedChar
+{
+    enum Kind : quint8 { Unknown, Text, Blank, Slow };
+    char16_t text[3] = {};
+    quint8 size = 0; // Text: 0 .. 3 characters (0: dropped)
+    Kind kind = Unknown;
+};
+
+FoldedChar foldChar(char16_t c)
+{
+    FoldedChar result;
+    if (QChar::isSurrogate(c)) {
+        result.kind = FoldedChar::Slow;
+        return result;
+    }
+    QString folded;
+    FoldedWriter(folded, 4).appendSlowly(QStringView(&c, 1));
+    if (folded.isEmpty()) {
+        // Either dropped or a blank: a blank leaves nothing in an empty text.
+        const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_KD);
+        const bool isBlank = std::any_of(decomposed.begin(), decomposed.end(), [](QChar d) {
+            const auto category = d.category();
+            return category == QChar::Other_Control || category == QChar::Separator_Space ||
+                   category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+        });
+        result.kind = isBlank ? FoldedChar::Blank : FoldedChar::Text;
+        return result;
+    }
+    if (folded.size() > 3 || folded.contains(u' ')) {
+        result.kind = FoldedChar::Slow;
+        return result;
+    }
+    result.kind = FoldedChar::Text;
+    result.size = static_cast<quint8>(folded.size());
+    for (qsizetype i = 0; i < folded.size(); ++i)
+        result.text[i] = folded.at(i).unicode();
+    return result;
+}
+
+// Appends `text` folded (see FoldForSearch) to `out`.
+void appendFolded(QString &out, QStringView text)
+{
+    // One table per thread, filled as characters are met.
+    thread_local std::vector<FoldedChar> table(0x10000);
+    FoldedWriter writer(out, text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            if (c <= u' ' || c == 0x7f)
+                writer.blank();
+            else
+                writer.append(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+            continue;
+        }
+        FoldedChar &folded = table[c];
+        if (folded.kind == FoldedChar::Unknown)
+            folded = foldChar(c);
+        switch (folded.kind) {
+        case FoldedChar::Text:
+            for (quint8 k = 0; k < folded.size; ++k)
+                writer.append(folded.text[k]);
+            break;
+        case FoldedChar::Blank:
+            writer.blank();
+            break;
+        default: {
+            // A surrogate pair, or a character that decomposes into many.
+            qsizetype length = 1;
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                length = 2;
+            writer.appendSlowly(text.sliced(i, length));
+            i += length - 1;
+            break;
+        }
+        }
+    }
+}
 
 // The last component of a program file name, written with either separator.
 QStringView fileNamePart(QStringView path)
 {
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return path.mid(slash + 1);
+    qsizetype start = path.size();
+    while (start > 0 && path[start - 1] != u'/' && path[start - 1] != u'\\')
+        --start;
+    return path.sliced(start);
 }
 
 bool startsWord(QStringView text, qsizetype at)
@@ -99,47 +237,45 @@ bool hasWordStarting(QStringView text, QStringView word)
 
 QString FoldForSearch(QStringView text)
 {
-    FoldedText out(text.size());
-    if (isAscii(text)) {
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u <= u' ' || u == 0x7f)
-                out.blank();
-            else
-                out.append(QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u));
-        }
-        return out.take();
-    }
-
-    const QString decomposed =
-        text.toString().normalized(QString::NormalizationForm_KD).toCaseFolded();
-    for (QChar c : decomposed) {
-        switch (c.category()) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_Enclosing:
-        case QChar::Other_Format: // soft hyphens, joiners
-            continue;
-        case QChar::Other_Control:
-        case QChar::Separator_Space:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            out.blank();
-            continue;
-        default:
-            break;
-        }
-        if (const QStringView plain = plainSpelling(c.unicode()); !plain.isEmpty())
-            out.append(plain);
-        else
-            out.append(c);
-    }
-    return out.take();
+    QString folded;
+    appendFolded(folded, text);
+    return folded;
 }
+
+namespace {
+
+// Told apart by their exact class, which is much quicker than a failing dynamic_cast
+// over a hundred thousand entries; no class derives from TGame.
+bool isGame(const TGameEntry &entry)
+{
+    return typeid(entry) == typeid(TGame);
+}
+
+// The games of the list and of the categories below it, to any depth.
+size_t countGames(const TGameList &root)
+{
+    size_t games = 0;
+    std::vector<const TGameList *> lists{&root};
+    while (!lists.empty()) {
+        const TGameList *list = lists.back();
+        lists.pop_back();
+        for (const auto &entry : list->Entries) {
+            if (isGame(*entry))
+                ++games;
+            else if (const auto *category = dynamic_cast<const TGameList *>(entry.get()))
+                lists.push_back(category);
+        }
+    }
+    return games;
+}
+
+} // namespace
 
 void GameSearchIndex::clear()
 {
     m_games.clear();
     m_categories.clear();
+    m_categoryKeys.clear();
     m_text.clear();
     m_starts.clear();
     m_nameLengths.clear();
@@ -151,13 +287,35 @@ void GameSearchIndex::build(TGameList &root)
 {
     clear();
 
+    // A game found: where its folded name and file name are.
     struct Found
     {
-        Game game;
-        QString name;
+        qsizetype nameStart; // the folded name in `names`
+        qsizetype nameLength;
+        qsizetype fileStart; // the folded program file name in `files`
+        qsizetype fileLength;
+    };
+    // What the games are sorted by: the first twelve characters of the folded name
+    // packed into three numbers, which decide most comparisons without reading names.
+    struct SortKey
+    {
+        quint64 key[3];
+        int index; // in `found`
     };
     std::vector<Found> found;
-    std::vector<QString> categoryKeys; // the folded path of each category
+    std::vector<SortKey> keys;
+    std::vector<Game> games;
+    QString names;
+    qsizetype total = 0; // the length of all records
+    const size_t count = countGames(root);
+    found.reserve(count);
+    keys.reserve(count);
+    games.reserve(count);
+    names.reserve(qsizetype(count) * 24);
+    // Folded while the catalogue is walked in its own order, which reads the entries
+    // where they lie in memory rather than in the order of the names.
+    QString files;
+    files.reserve(qsizetype(count) * 24);
 
     // Depth first, without recursion: the editors may nest categories deeper than a
     // read does.
@@ -175,53 +333,73 @@ void GameSearchIndex::build(TGameList &root)
             continue;
         }
         TGameEntry *entry = level.list->Entries[level.next++].get();
-        if (auto *game = dynamic_cast<TGame *>(entry)) {
-            found.push_back({{game, level.list, level.category}, FoldForSearch(game->Name)});
+        if (isGame(*entry)) {
+            auto *game = static_cast<TGame *>(entry);
+            Found f{names.size(), 0, files.size(), 0};
+            appendFolded(names, game->Name);
+            f.nameLength = names.size() - f.nameStart;
+            appendFolded(files, fileNamePart(game->FileName));
+            f.fileLength = files.size() - f.fileStart;
+            SortKey key{{0, 0, 0}, static_cast<int>(found.size())};
+            for (qsizetype k = 0; k < 12; ++k) {
+                const quint64 c = k < f.nameLength ? names.at(f.nameStart + k).unicode() : 0u;
+                key.key[k / 4] = (key.key[k / 4] << 16) | c;
+            }
+            found.push_back(f);
+            keys.push_back(key);
+            games.push_back({game, level.list, level.category});
+            total += f.nameLength + f.fileLength + 2;
         } else if (auto *list = dynamic_cast<TGameList *>(entry)) {
             Category category{list, {}};
             QString key = FoldForSearch(list->Name);
             if (level.category >= 0) {
                 category.path = m_categories[static_cast<size_t>(level.category)].path;
-                key = categoryKeys[static_cast<size_t>(level.category)] + u' ' + key;
+                key = m_categoryKeys[static_cast<size_t>(level.category)] + u' ' + key;
             }
             category.path.append(list->Name);
             m_categories.push_back(std::move(category));
-            categoryKeys.push_back(std::move(key));
+            m_categoryKeys.push_back(std::move(key));
             stack.push_back({list, static_cast<int>(m_categories.size()) - 1, 0});
         }
     }
 
     // In the order of the names, so that a search lists each rank in that order without
     // sorting; equal names keep the catalogue's order.
-    std::vector<int> order(found.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int>(i);
-    std::stable_sort(order.begin(), order.end(), [&found](int a, int b) {
-        return QStringView(found[size_t(a)].name) < QStringView(found[size_t(b)].name);
+    const QStringView allNames(names);
+    const char16_t *nameData = allNames.utf16();
+    std::sort(keys.begin(), keys.end(), [nameData, &found](const SortKey &x, const SortKey &y) {
+        for (int k = 0; k < 3; ++k) {
+            if (x.key[k] != y.key[k])
+                return x.key[k] < y.key[k];
+        }
+        // The first twelve characters are equal (or both names shorter and equal).
+        const Found &fx = found[size_t(x.index)];
+        const Found &fy = found[size_t(y.index)];
+        const char16_t *a = nameData + fx.nameStart;
+        const char16_t *b = nameData + fy.nameStart;
+        const qsizetype common = std::min(fx.nameLength, fy.nameLength);
+        for (qsizetype i = 12; i < common; ++i) {
+            if (a[i] != b[i])
+                return a[i] < b[i];
+        }
+        if (fx.nameLength != fy.nameLength)
+            return fx.nameLength < fy.nameLength;
+        return x.index < y.index;
     });
 
-    qsizetype total = 0;
-    for (const Found &f : found) {
-        total += f.name.size() + 3 + f.game.game->FileName.size();
-        if (f.game.category >= 0)
-            total += categoryKeys[size_t(f.game.category)].size();
-    }
     m_text.reserve(total);
     m_games.reserve(found.size());
     m_starts.reserve(found.size() + 1);
     m_nameLengths.reserve(found.size());
-    for (const int i : order) {
-        const Found &f = found[size_t(i)];
-        m_games.push_back(f.game);
+    for (const SortKey &key : keys) {
+        const Found &f = found[size_t(key.index)];
+        m_games.push_back(games[size_t(key.index)]);
         m_starts.push_back(m_text.size());
-        m_nameLengths.push_back(f.name.size());
-        m_text += f.name;
-        m_text += FieldEnd;
-        if (f.game.category >= 0)
-            m_text += categoryKeys[size_t(f.game.category)];
-        m_text += FieldEnd;
-        m_text += FoldForSearch(fileNamePart(f.game.game->FileName));
-        m_text += FieldEnd;
+        m_nameLengths.push_back(f.nameLength);
+        m_text.append(allNames.sliced(f.nameStart, f.nameLength));
+        m_text.append(QChar(FieldEnd));
+        m_text.append(QStringView(files).sliced(f.fileStart, f.fileLength));
+        m_text.append(QChar(FieldEnd));
     }
     m_starts.push_back(m_text.size());
 }
@@ -255,23 +433,48 @@ QStringView GameSearchIndex::nameKey(int record) const
     return QStringView(m_text).sliced(m_starts[r], m_nameLengths[r]);
 }
 
-bool GameSearchIndex::matches(int record, const QStringList &words) const
+// A typed word, with what it needs to be looked for quickly.
+struct GameSearchIndex::Word
+{
+    QString text;
+    QStringMatcher matcher;
+    // Per category: whether its folded path holds the word.
+    std::vector<char> inCategory;
+
+    // Where the word is found in `haystack` from `from` on; -1: nowhere.
+    qsizetype find(QStringView haystack, qsizetype from) const
+    {
+        // A single character is looked for as such, which is quicker.
+        return text.size() == 1 ? haystack.indexOf(text.front(), from)
+                                : matcher.indexIn(haystack, from);
+    }
+};
+
+bool GameSearchIndex::matches(int record, const std::vector<Word> &words, size_t from) const
 {
     const QStringView text = recordText(record);
-    return std::all_of(words.begin(), words.end(),
-                       [text](const QString &word) { return text.contains(word); });
+    const int category = m_games[static_cast<size_t>(record)].category;
+    for (size_t w = from; w < words.size(); ++w) {
+        const Word &word = words[w];
+        if (category >= 0 && word.inCategory[static_cast<size_t>(category)])
+            continue;
+        if (word.find(text, 0) < 0)
+            return false;
+    }
+    return true;
 }
 
-SearchRank GameSearchIndex::rankOf(int record, const QString &query, const QStringList &words) const
+SearchRank GameSearchIndex::rankOf(int record, const QString &query,
+                                   const std::vector<Word> &words) const
 {
     const QStringView name = nameKey(record);
     if (name.startsWith(query))
         return SearchRank::NamePrefix;
     bool wordStarts = true;
-    for (const QString &word : words) {
-        if (!name.contains(word))
+    for (const Word &word : words) {
+        if (!name.contains(word.text))
             return SearchRank::Elsewhere;
-        wordStarts = wordStarts && hasWordStarting(name, word);
+        wordStarts = wordStarts && hasWordStarting(name, word.text);
     }
     return wordStarts ? SearchRank::WordStarts : SearchRank::InName;
 }
@@ -284,31 +487,46 @@ std::vector<GameSearchIndex::Hit> GameSearchIndex::search(QStringView text)
         m_lastMatches.clear();
         return {};
     }
-    QStringList words = query.split(u' ', Qt::SkipEmptyParts);
+    QStringList typed = query.split(u' ', Qt::SkipEmptyParts);
+    // The longest word first: it is the rarest, as a rule.
+    std::stable_sort(typed.begin(), typed.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    std::vector<Word> words;
+    words.reserve(size_t(typed.size()));
+    for (const QString &t : typed) {
+        Word word{t, QStringMatcher(t), std::vector<char>(m_categoryKeys.size())};
+        for (size_t c = 0; c < m_categoryKeys.size(); ++c)
+            word.inCategory[c] = m_categoryKeys[c].contains(t);
+        words.push_back(std::move(word));
+    }
 
     std::vector<int> matched;
     if (!m_lastQuery.isEmpty() && query.startsWith(m_lastQuery)) {
         // Every word of the longer text holds a word of the shorter one: only what the
         // previous search found can match.
         for (const int record : m_lastMatches) {
-            if (matches(record, words))
+            if (matches(record, words, 0))
                 matched.push_back(record);
         }
     } else {
-        // The longest word through the whole text at once; the others only in the
-        // records where it was found.
-        std::stable_sort(words.begin(), words.end(),
-                         [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        const QString &first = words.first();
-        const QStringList others = words.mid(1);
+        // The first word through the whole text at once, with the categories that hold
+        // it; the other words only in the games found so.
+        const Word &first = words.front();
         const QStringView all(m_text);
-        size_t record = 0;
-        for (qsizetype at = all.indexOf(first); at >= 0;) {
-            while (m_starts[record + 1] <= at)
-                ++record;
-            if (others.isEmpty() || matches(static_cast<int>(record), others))
-                matched.push_back(static_cast<int>(record));
-            at = all.indexOf(first, m_starts[record + 1]);
+        qsizetype hit = first.find(all, 0);
+        const int count = size();
+        for (int record = 0; record < count; ++record) {
+            const qsizetype end = m_starts[size_t(record) + 1];
+            bool found = false;
+            if (hit >= 0 && hit < end) {
+                found = true;
+                hit = first.find(all, end);
+            } else {
+                const int category = m_games[size_t(record)].category;
+                found = category >= 0 && first.inCategory[size_t(category)];
+            }
+            if (found && matches(record, words, 1))
+                matched.push_back(record);
         }
     }
 

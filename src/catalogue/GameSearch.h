@@ -70,16 +70,20 @@ public:
     std::vector<Hit> search(QStringView text);
 
 private:
-    bool matches(int record, const QStringList &words) const;
-    SearchRank rankOf(int record, const QString &query, const QStringList &words) const;
+    struct Word;
+    // Whether the words from `from` on are found in the game's record or category path.
+    bool matches(int record, const std::vector<Word> &words, size_t from) const;
+    SearchRank rankOf(int record, const QString &query, const std::vector<Word> &words) const;
     QStringView nameKey(int record) const;
     QStringView recordText(int record) const;
 
     std::vector<Game> m_games;
     std::vector<Category> m_categories;
+    // The folded path of each category, from the top-level category down.
+    std::vector<QString> m_categoryKeys;
     // The folded keys of every game, one record per game in the order of m_games:
-    // name, '\n', category path, '\n', program file name, '\n'. The record of game i
-    // starts at m_starts[i]; its name is m_nameLengths[i] long.
+    // name, '\n', program file name, '\n'. The record of game i starts at m_starts[i];
+    // its name is m_nameLengths[i] long.
     QString m_text;
     std::vector<qsizetype> m_starts;
     std::vector<qsizetype> m_nameLengths;

@@ -7,10 +7,10 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
-#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -135,11 +135,9 @@ TKVFindForm::~TKVFindForm() = default;
 
 void TKVFindForm::FindGameOpen()
 {
-    if (!m_indexBuilt && m_services.catalogue) {
-        m_index.build(*m_services.catalogue);
-        m_indexBuilt = true;
-        search();
-    }
+    m_opened = true;
+    if (!m_indexBuilt && m_services.catalogue)
+        buildIndex();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -228,8 +226,22 @@ void TKVFindForm::catalogueReleased()
 
 void TKVFindForm::catalogueRebuilt()
 {
-    if (!isVisible() || !m_services.catalogue)
+    if (!m_services.catalogue || !m_opened)
         return;
+    if (isVisible()) {
+        buildIndex();
+        return;
+    }
+    // Closed, the window is ready for its next opening: the index is built once the
+    // program is idle, after the window that changed the catalogue has shown it.
+    QTimer::singleShot(0, this, Guarded(m_prompter, [this] {
+                           if (!m_indexBuilt && m_services.catalogue)
+                               buildIndex();
+                       }));
+}
+
+void TKVFindForm::buildIndex()
+{
     m_index.build(*m_services.catalogue);
     m_indexBuilt = true;
     search();
@@ -289,16 +301,4 @@ bool TKVFindForm::eventFilter(QObject *watched, QEvent *event)
     default:
         return QDialog::eventFilter(watched, event);
     }
-}
-
-void TKVFindForm::hideEvent(QHideEvent *event)
-{
-    // The index of a large catalogue is not kept while nobody searches. A window
-    // manager hiding the window with its owner is no closing.
-    if (!event->spontaneous()) {
-        m_model->setHits({});
-        m_index.clear();
-        m_indexBuilt = false;
-    }
-    QDialog::hideEvent(event);
 }

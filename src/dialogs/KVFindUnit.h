@@ -19,10 +19,11 @@ class TGameList;
 // stays in the field: Up and Down (Page Up, Page Down) move in the results, Enter
 // starts the selected game, Ctrl+Enter shows it in the main window, Esc closes.
 //
-// Not modal. The results refer to catalogue entries: the window lets go of them when
-// the catalogue is about to be freed (catalogueReleased) and searches again once it
-// was rebuilt (catalogueRebuilt). The index is built when the window opens and dropped
-// when it closes.
+// Not modal. The results refer to catalogue entries: the window lets go of them and
+// of its index when the catalogue is about to be freed (catalogueReleased), and once
+// the catalogue was rebuilt (catalogueRebuilt) it indexes it and searches again: at
+// once while it is open, when the program is idle while it is closed (and not before
+// it was first opened). So only the first opening after a change folds every name.
 class TKVFindForm : public QDialog
 {
     Q_OBJECT
@@ -74,9 +75,9 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
+    void buildIndex();
     void search();
     void updateHint();
 
@@ -84,6 +85,7 @@ private:
     Services m_services;
     GameSearchIndex m_index;
     bool m_indexBuilt = false;
+    bool m_opened = false; // opened at least once
     bool m_selectAllOnActivation = false;
     FindResultsModel *m_model;
 };

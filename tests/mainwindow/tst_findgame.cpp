@@ -459,12 +459,20 @@ void TestFindGame::resultsFollowTheCatalogue()
     QCOMPARE(window->resultCount(), 2);
     QCOMPARE(window->resultGame(0)->Name, u"Mystery"_s);
 
-    // Closed, the window lets go of its results; opened again, they are found anew.
+    // Closed, the window keeps its results; a re-read while it is closed lets go of
+    // them at once and finds them anew once the program is idle, for the next opening.
     QTest::keyClick(window->FindGameEdit, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->resultCount(), 2);
+    QVERIFY(h.writeCatalogue({u"Myst"_s, u"Riven Myst II"_s, u"Myst III"_s}));
+    h.form.MenuReread->trigger();
     QCOMPARE(window->resultCount(), 0);
+    QTRY_COMPARE(window->resultCount(), 3);
     h.form.MenuFindGame->trigger();
     QVERIFY(waitActive(window));
-    QCOMPARE(window->resultCount(), 2);
+    QCOMPARE(window->resultCount(), 3);
+    QCOMPARE(window->FindGameEdit->text(), u"my"_s);
+    QCOMPARE(window->resultGame(1)->Name, u"Myst III"_s);
     QVERIFY(h.prompter.records.isEmpty());
 }
 
