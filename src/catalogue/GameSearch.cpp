@@ -295,11 +295,13 @@ void GameSearchIndex::build(TGameList &root)
         qsizetype fileStart; // the folded program file name in `files`
         qsizetype fileLength;
     };
-    // What the games are sorted by: the first twelve characters of the folded name
-    // packed into three numbers, which decide most comparisons without reading names.
+    // What the games are sorted by: the first 24 characters of the folded name packed
+    // into six numbers, which decide nearly every comparison without reading names.
+    static constexpr int KeyWords = 6;
+    static constexpr qsizetype KeyChars = KeyWords * 4;
     struct SortKey
     {
-        quint64 key[3];
+        quint64 key[KeyWords];
         int index; // in `found`
     };
     std::vector<Found> found;
@@ -340,8 +342,8 @@ void GameSearchIndex::build(TGameList &root)
             f.nameLength = names.size() - f.nameStart;
             appendFolded(files, fileNamePart(game->FileName));
             f.fileLength = files.size() - f.fileStart;
-            SortKey key{{0, 0, 0}, static_cast<int>(found.size())};
-            for (qsizetype k = 0; k < 12; ++k) {
+            SortKey key{{}, static_cast<int>(found.size())};
+            for (qsizetype k = 0; k < KeyChars; ++k) {
                 const quint64 c = k < f.nameLength ? names.at(f.nameStart + k).unicode() : 0u;
                 key.key[k / 4] = (key.key[k / 4] << 16) | c;
             }
@@ -368,17 +370,17 @@ void GameSearchIndex::build(TGameList &root)
     const QStringView allNames(names);
     const char16_t *nameData = allNames.utf16();
     std::sort(keys.begin(), keys.end(), [nameData, &found](const SortKey &x, const SortKey &y) {
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < KeyWords; ++k) {
             if (x.key[k] != y.key[k])
                 return x.key[k] < y.key[k];
         }
-        // The first twelve characters are equal (or both names shorter and equal).
+        // The first characters are equal (or both names shorter and equal).
         const Found &fx = found[size_t(x.index)];
         const Found &fy = found[size_t(y.index)];
         const char16_t *a = nameData + fx.nameStart;
         const char16_t *b = nameData + fy.nameStart;
         const qsizetype common = std::min(fx.nameLength, fy.nameLength);
-        for (qsizetype i = 12; i < common; ++i) {
+        for (qsizetype i = KeyChars; i < common; ++i) {
             if (a[i] != b[i])
                 return a[i] < b[i];
         }
