@@ -77,6 +77,7 @@ private Q_SLOTS:
     void matchingAndRanking();
     void typingOnGivesWhatAFreshSearchGives_data();
     void typingOnGivesWhatAFreshSearchGives();
+    void longNamesAreSortedInFull();
     void gamesKnowTheirListAndDepth();
     void rebuildFollowsTheCatalogue();
 };
@@ -196,6 +197,29 @@ void TestGameSearch::typingOnGivesWhatAFreshSearchGives()
         fresh.build(*root);
         QCOMPARE(describe(typing, typing.search(text)), describe(fresh, fresh.search(text)));
     }
+}
+
+void TestGameSearch::longNamesAreSortedInFull()
+{
+    // Names that agree in their first 24 characters and more, one of them twice; the
+    // sort must read them to the end, and keep the catalogue's order for equal ones.
+    TRootList root(u"RootList"_s, QString(), u"Kelvaro.ini"_s);
+    addGame(root, u"Crimson Frontier Deluxe Edition 2"_s, u"b.exe"_s);
+    addGame(root, u"Crimson Frontier Deluxe Edition 10"_s, u"first.exe"_s);
+    addGame(root, u"Crimson Frontier Deluxe Edition"_s, u"a.exe"_s);
+    addGame(root, u"CRIMSON FRONTIER DELUXE EDITION 10"_s, u"second.exe"_s);
+    addGame(root, u"Crimson"_s, u"c.exe"_s);
+    GameSearchIndex index;
+    index.build(root);
+    QStringList order;
+    for (const GameSearchIndex::Hit &hit : index.search(u"crimson"_s)) {
+        const TGame *game = index.game(hit.game).game;
+        order << game->Name + u" ("_s + game->FileName + u')';
+    }
+    QCOMPARE(order, QStringList({u"Crimson (c.exe)"_s, u"Crimson Frontier Deluxe Edition (a.exe)"_s,
+                                 u"Crimson Frontier Deluxe Edition 10 (first.exe)"_s,
+                                 u"CRIMSON FRONTIER DELUXE EDITION 10 (second.exe)"_s,
+                                 u"Crimson Frontier Deluxe Edition 2 (b.exe)"_s}));
 }
 
 void TestGameSearch::gamesKnowTheirListAndDepth()
