@@ -223,26 +223,38 @@ bool startsWord(QStringView text, qsizetype at)
     return at == 0 || !text[at - 1].isLetterOrNumber();
 }
 
+// Whether `word` occurs in `text` at `at`.
+bool occursAt(QStringView text, qsizetype at, QStringView word)
+{
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (text[at + i] != word[i])
+            return false;
+    }
+    return true;
+}
+
+// Where `word` first occurs in `text`, -1 when it does not: plain comparisons, which
+// beat a general search in a name a few dozen characters long.
+qsizetype findInShort(QStringView text, QStringView word)
+{
+    const qsizetype last = text.size() - word.size();
+    for (qsizetype at = 0; at <= last; ++at) {
+        if (text[at] == word[0] && occursAt(text, at, word))
+            return at;
+    }
+    return -1;
+}
+
 // Whether `word` occurs in `text` at the start of one of its words.
 bool hasWordStarting(QStringView text, QStringView word)
 {
-    for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1)) {
-        if (startsWord(text, at))
+    const qsizetype last = text.size() - word.size();
+    for (qsizetype at = 0; at <= last; ++at) {
+        if (text[at] == word[0] && startsWord(text, at) && occursAt(text, at, word))
             return true;
     }
     return false;
 }
-
-} // namespace
-
-QString FoldForSearch(QStringView text)
-{
-    QString folded;
-    appendFolded(folded, text);
-    return folded;
-}
-
-namespace {
 
 // Told apart by their exact class, which is much quicker than a failing dynamic_cast
 // over a hundred thousand entries; no class derives from TGame.
@@ -270,6 +282,13 @@ size_t countGames(const TGameList &root)
 }
 
 } // namespace
+
+QString FoldForSearch(QStringView text)
+{
+    QString folded;
+    appendFolded(folded, text);
+    return folded;
+}
 
 void GameSearchIndex::clear()
 {
@@ -474,7 +493,7 @@ SearchRank GameSearchIndex::rankOf(int record, const QString &query,
         return SearchRank::NamePrefix;
     bool wordStarts = true;
     for (const Word &word : words) {
-        if (!name.contains(word.text))
+        if (findInShort(name, word.text) < 0)
             return SearchRank::Elsewhere;
         wordStarts = wordStarts && hasWordStarting(name, word.text);
     }

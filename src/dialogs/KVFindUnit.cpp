@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -98,23 +98,29 @@ TKVFindForm::TKVFindForm(Prompter &prompter, Services services, QWidget *parent)
     FindGameEdit->installEventFilter(this);
     layout->addWidget(FindGameEdit);
 
-    FindGameResults = new QTreeView(this);
+    // A table rather than a tree: it lays out a hundred thousand rows of one height
+    // without visiting each.
+    FindGameResults = new QTableView(this);
     FindGameResults->setObjectName(u"FindGameResults"_s);
     FindGameResults->setModel(m_model);
-    FindGameResults->setRootIsDecorated(false);
-    FindGameResults->setItemsExpandable(false);
-    FindGameResults->setUniformRowHeights(true);
-    FindGameResults->setHeaderHidden(true);
-    FindGameResults->setAllColumnsShowFocus(true);
+    FindGameResults->setShowGrid(false);
+    FindGameResults->setWordWrap(false);
+    FindGameResults->setCornerButtonEnabled(false);
     FindGameResults->setSelectionMode(QAbstractItemView::SingleSelection);
     FindGameResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     FindGameResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FindGameResults->setTextElideMode(Qt::ElideRight);
     FindGameResults->setIconSize(QSize(16, 16));
+    FindGameResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Typing goes on in the field whatever is clicked in the list.
     FindGameResults->setFocusPolicy(Qt::NoFocus);
     // The name and the category path share the width.
-    FindGameResults->header()->setSectionResizeMode(QHeaderView::Stretch);
+    FindGameResults->horizontalHeader()->hide();
+    FindGameResults->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    QHeaderView *rows = FindGameResults->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(std::max(fontMetrics().height(), 16) + 4);
     layout->addWidget(FindGameResults, 1);
 
     FindGameHint = new QLabel(this);

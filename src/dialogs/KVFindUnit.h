@@ -9,7 +9,7 @@
 class Prompter;
 class QLabel;
 class QLineEdit;
-class QTreeView;
+class QTableView;
 class FindResultsModel;
 class TGame;
 class TGameList;
@@ -69,7 +69,7 @@ public:
 
     // Controls
     QLineEdit *FindGameEdit = nullptr;
-    QTreeView *FindGameResults = nullptr;
+    QTableView *FindGameResults = nullptr;
     QLabel *FindGameHint = nullptr;
 
 protected:
