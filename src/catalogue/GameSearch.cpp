@@ -298,6 +298,8 @@ void GameSearchIndex::clear()
     m_text.clear();
     m_starts.clear();
     m_nameLengths.clear();
+    m_order.clear();
+    m_positions.clear();
     m_lastQuery.clear();
     m_lastMatches.clear();
 }
@@ -306,14 +308,6 @@ void GameSearchIndex::build(TGameList &root)
 {
     clear();
 
-    // A game found: where its folded name and file name are.
-    struct Found
-    {
-        qsizetype nameStart; // the folded name in `names`
-        qsizetype nameLength;
-        qsizetype fileStart; // the folded program file name in `files`
-        qsizetype fileLength;
-    };
     // What the games are sorted by: the first 24 characters of the folded name packed
     // into six numbers, which decide nearly every comparison without reading names.
     static constexpr int KeyWords = 6;
@@ -321,25 +315,19 @@ void GameSearchIndex::build(TGameList &root)
     struct SortKey
     {
         quint64 key[KeyWords];
-        int index; // in `found`
+        int record;
     };
-    std::vector<Found> found;
     std::vector<SortKey> keys;
-    std::vector<Game> games;
-    QString names;
-    qsizetype total = 0; // the length of all records
     const size_t count = countGames(root);
-    found.reserve(count);
     keys.reserve(count);
-    games.reserve(count);
-    names.reserve(qsizetype(count) * 24);
-    // Folded while the catalogue is walked in its own order, which reads the entries
-    // where they lie in memory rather than in the order of the names.
-    QString files;
-    files.reserve(qsizetype(count) * 24);
+    m_games.reserve(count);
+    m_starts.reserve(count + 1);
+    m_nameLengths.reserve(count);
+    m_text.reserve(qsizetype(count) * 48);
 
     // Depth first, without recursion: the editors may nest categories deeper than a
-    // read does.
+    // read does. The records are written in the catalogue's order, which reads the
+    // entries where they lie in memory.
     struct Level
     {
         TGameList *list;
@@ -356,20 +344,21 @@ void GameSearchIndex::build(TGameList &root)
         TGameEntry *entry = level.list->Entries[level.next++].get();
         if (isGame(*entry)) {
             auto *game = static_cast<TGame *>(entry);
-            Found f{names.size(), 0, files.size(), 0};
-            appendFolded(names, game->Name);
-            f.nameLength = names.size() - f.nameStart;
-            appendFolded(files, fileNamePart(game->FileName));
-            f.fileLength = files.size() - f.fileStart;
-            SortKey key{{}, static_cast<int>(found.size())};
-            for (qsizetype k = 0; k < KeyChars; ++k) {
-                const quint64 c = k < f.nameLength ? names.at(f.nameStart + k).unicode() : 0u;
-                key.key[k / 4] = (key.key[k / 4] << 16) | c;
-            }
-            found.push_back(f);
+            const qsizetype start = m_text.size();
+            appendFolded(m_text, game->Name);
+            const qsizetype nameLength = m_text.size() - start;
+            m_text.append(QChar(FieldEnd));
+            appendFolded(m_text, fileNamePart(game->FileName));
+            m_text.append(QChar(FieldEnd));
+
+            SortKey key{{}, static_cast<int>(m_games.size())};
+            const char16_t *name = reinterpret_cast<const char16_t *>(m_text.constData()) + start;
+            for (qsizetype k = 0; k < KeyChars; ++k)
+                key.key[k / 4] = (key.key[k / 4] << 16) | (k < nameLength ? name[k] : 0u);
             keys.push_back(key);
-            games.push_back({game, level.list, level.category});
-            total += f.nameLength + f.fileLength + 2;
+            m_games.push_back({game, level.list, level.category});
+            m_starts.push_back(start);
+            m_nameLengths.push_back(nameLength);
         } else if (auto *list = dynamic_cast<TGameList *>(entry)) {
             Category category{list, {}};
             QString key = FoldForSearch(list->Name);
@@ -383,46 +372,35 @@ void GameSearchIndex::build(TGameList &root)
             stack.push_back({list, static_cast<int>(m_categories.size()) - 1, 0});
         }
     }
+    m_starts.push_back(m_text.size());
 
-    // In the order of the names, so that a search lists each rank in that order without
-    // sorting; equal names keep the catalogue's order.
-    const QStringView allNames(names);
-    const char16_t *nameData = allNames.utf16();
-    std::sort(keys.begin(), keys.end(), [nameData, &found](const SortKey &x, const SortKey &y) {
+    // The order of the names, in which a search lists each rank; equal names keep the
+    // catalogue's order.
+    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.constData());
+    std::sort(keys.begin(), keys.end(), [this, text](const SortKey &x, const SortKey &y) {
         for (int k = 0; k < KeyWords; ++k) {
             if (x.key[k] != y.key[k])
                 return x.key[k] < y.key[k];
         }
         // The first characters are equal (or both names shorter and equal).
-        const Found &fx = found[size_t(x.index)];
-        const Found &fy = found[size_t(y.index)];
-        const char16_t *a = nameData + fx.nameStart;
-        const char16_t *b = nameData + fy.nameStart;
-        const qsizetype common = std::min(fx.nameLength, fy.nameLength);
-        for (qsizetype i = KeyChars; i < common; ++i) {
+        const qsizetype lx = m_nameLengths[size_t(x.record)];
+        const qsizetype ly = m_nameLengths[size_t(y.record)];
+        const char16_t *a = text + m_starts[size_t(x.record)];
+        const char16_t *b = text + m_starts[size_t(y.record)];
+        for (qsizetype i = KeyChars; i < std::min(lx, ly); ++i) {
             if (a[i] != b[i])
                 return a[i] < b[i];
         }
-        if (fx.nameLength != fy.nameLength)
-            return fx.nameLength < fy.nameLength;
-        return x.index < y.index;
+        if (lx != ly)
+            return lx < ly;
+        return x.record < y.record;
     });
-
-    m_text.reserve(total);
-    m_games.reserve(found.size());
-    m_starts.reserve(found.size() + 1);
-    m_nameLengths.reserve(found.size());
-    for (const SortKey &key : keys) {
-        const Found &f = found[size_t(key.index)];
-        m_games.push_back(games[size_t(key.index)]);
-        m_starts.push_back(m_text.size());
-        m_nameLengths.push_back(f.nameLength);
-        m_text.append(allNames.sliced(f.nameStart, f.nameLength));
-        m_text.append(QChar(FieldEnd));
-        m_text.append(QStringView(files).sliced(f.fileStart, f.fileLength));
-        m_text.append(QChar(FieldEnd));
+    m_order.resize(keys.size());
+    m_positions.resize(keys.size());
+    for (size_t position = 0; position < keys.size(); ++position) {
+        m_order[position] = keys[position].record;
+        m_positions[size_t(keys[position].record)] = static_cast<int>(position);
     }
-    m_starts.push_back(m_text.size());
 }
 
 const GameSearchIndex::Category *GameSearchIndex::category(const Game &game) const
@@ -551,8 +529,25 @@ std::vector<GameSearchIndex::Hit> GameSearchIndex::search(QStringView text)
         }
     }
 
+    // The matches in the order of the names: a few sorted by their places in it, many
+    // picked out while that order is walked.
+    std::vector<int> inOrder;
+    inOrder.reserve(matched.size());
+    if (matched.size() * 16 < m_order.size()) {
+        inOrder = matched;
+        std::sort(inOrder.begin(), inOrder.end(),
+                  [this](int a, int b) { return m_positions[size_t(a)] < m_positions[size_t(b)]; });
+    } else {
+        std::vector<char> isMatched(m_games.size());
+        for (const int record : matched)
+            isMatched[size_t(record)] = 1;
+        for (const int record : m_order) {
+            if (isMatched[size_t(record)])
+                inOrder.push_back(record);
+        }
+    }
     std::vector<Hit> ranks[4];
-    for (const int record : matched) {
+    for (const int record : inOrder) {
         const SearchRank rank = rankOf(record, query, words);
         ranks[static_cast<int>(rank)].push_back({record, rank});
     }

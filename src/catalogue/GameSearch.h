@@ -52,7 +52,7 @@ public:
     bool isEmpty() const { return m_games.empty(); }
     int size() const { return static_cast<int>(m_games.size()); }
 
-    // The games in the order of their names; search() answers with these positions.
+    // The games in the catalogue's order; search() answers with these positions.
     const Game &game(int index) const { return m_games[static_cast<size_t>(index)]; }
     const Category *category(const Game &game) const;
     // How deep the list holding the game lies: 0 the root, 1 a top-level category, ...
@@ -87,6 +87,10 @@ private:
     QString m_text;
     std::vector<qsizetype> m_starts;
     std::vector<qsizetype> m_nameLengths;
+    // The games in the order of their folded names (m_order: position -> game), and
+    // each game's position in it.
+    std::vector<int> m_order;
+    std::vector<int> m_positions;
 
     // The previous search: its folded text and every game it found, in index order.
     QString m_lastQuery;
