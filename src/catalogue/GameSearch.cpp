@@ -467,7 +467,7 @@ SearchRank GameSearchIndex::rankOf(int record, const QString &query,
                                    const std::vector<Word> &words) const
 {
     const QStringView name = nameKey(record);
-    if (name.startsWith(query))
+    if (query.size() <= name.size() && occursAt(name, 0, query))
         return SearchRank::NamePrefix;
     bool wordStarts = true;
     for (const Word &word : words) {
@@ -529,27 +529,28 @@ std::vector<GameSearchIndex::Hit> GameSearchIndex::search(QStringView text)
         }
     }
 
-    // The matches in the order of the names: a few sorted by their places in it, many
+    // Ranked in the catalogue's order, which reads the names where they lie; then put
+    // in the order of the names: a few matches sorted by their places in it, many
     // picked out while that order is walked.
+    std::vector<quint8> rankOfRecord(m_games.size()); // the rank + 1; 0: no match
+    for (const int record : matched)
+        rankOfRecord[size_t(record)] = quint8(int(rankOf(record, query, words)) + 1);
     std::vector<int> inOrder;
-    inOrder.reserve(matched.size());
     if (matched.size() * 16 < m_order.size()) {
         inOrder = matched;
         std::sort(inOrder.begin(), inOrder.end(),
                   [this](int a, int b) { return m_positions[size_t(a)] < m_positions[size_t(b)]; });
     } else {
-        std::vector<char> isMatched(m_games.size());
-        for (const int record : matched)
-            isMatched[size_t(record)] = 1;
+        inOrder.reserve(matched.size());
         for (const int record : m_order) {
-            if (isMatched[size_t(record)])
+            if (rankOfRecord[size_t(record)])
                 inOrder.push_back(record);
         }
     }
     std::vector<Hit> ranks[4];
     for (const int record : inOrder) {
-        const SearchRank rank = rankOf(record, query, words);
-        ranks[static_cast<int>(rank)].push_back({record, rank});
+        const int rank = rankOfRecord[size_t(record)] - 1;
+        ranks[rank].push_back({record, SearchRank(rank)});
     }
     std::vector<Hit> hits;
     hits.reserve(matched.size());
