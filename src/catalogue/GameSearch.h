@@ -37,7 +37,7 @@ public:
     {
         TGame *game = nullptr;
         TGameList *list = nullptr; // the list that holds the game
-        int category = -1;         // index of that list in categories(), -1: the root
+        int category = -1;         // that list, as category() finds it; -1: the root
     };
     struct Category
     {
