@@ -263,24 +263,6 @@ bool isGame(const TGameEntry &entry)
     return typeid(entry) == typeid(TGame);
 }
 
-// The games of the list and of the categories below it, to any depth.
-size_t countGames(const TGameList &root)
-{
-    size_t games = 0;
-    std::vector<const TGameList *> lists{&root};
-    while (!lists.empty()) {
-        const TGameList *list = lists.back();
-        lists.pop_back();
-        for (const auto &entry : list->Entries) {
-            if (isGame(*entry))
-                ++games;
-            else if (const auto *category = dynamic_cast<const TGameList *>(entry.get()))
-                lists.push_back(category);
-        }
-    }
-    return games;
-}
-
 } // namespace
 
 QString FoldForSearch(QStringView text)
@@ -292,10 +274,12 @@ QString FoldForSearch(QStringView text)
 
 void GameSearchIndex::clear()
 {
+    // The buffers keep their room for the next build: the index of a large catalogue
+    // is built again soon after it was cleared, and fresh memory costs more to fill.
     m_games.clear();
     m_categories.clear();
     m_categoryKeys.clear();
-    m_text.clear();
+    m_text.resize(0);
     m_starts.clear();
     m_nameLengths.clear();
     m_order.clear();
@@ -317,13 +301,10 @@ void GameSearchIndex::build(TGameList &root)
         quint64 key[KeyWords];
         int record;
     };
+    // The buffers keep their room from the last build (clear() keeps it), which the
+    // catalogue, changed or not, mostly fills again.
     std::vector<SortKey> keys;
-    const size_t count = countGames(root);
-    keys.reserve(count);
-    m_games.reserve(count);
-    m_starts.reserve(count + 1);
-    m_nameLengths.reserve(count);
-    m_text.reserve(qsizetype(count) * 48);
+    keys.reserve(m_games.capacity());
 
     // Depth first, without recursion: the editors may nest categories deeper than a
     // read does. The records are written in the catalogue's order, which reads the
