@@ -48,6 +48,7 @@ void TCatalogueViews::releaseCatalogue()
     if (m_hooks.releaseAddEntryTree)
         m_hooks.releaseAddEntryTree();
     m_shownList = nullptr;
+    Q_EMIT catalogueReleased();
 }
 
 void TCatalogueViews::RebuildCategoryBar()
@@ -86,6 +87,7 @@ void TCatalogueViews::RebuildCategoryBar()
 
     if (m_parts.categoryBar)
         m_parts.categoryBar->click(0);
+    Q_EMIT catalogueRebuilt();
 }
 
 void TCatalogueViews::CatBtnClick(int index)
@@ -218,4 +220,28 @@ void TCatalogueViews::reshow(int buttonIndex, int row)
         bar->click(index);
     if (row >= 0 && m_parts.gameList)
         m_parts.gameList->selectRow(row);
+}
+
+bool TCatalogueViews::showGame(const TGame *game, const TGameList *list)
+{
+    TCategoryBar *bar = m_parts.categoryBar;
+    if (!bar || !game || !list)
+        return false;
+    int button = -1;
+    for (int i = 0; i < bar->buttonCount() && button < 0; ++i) {
+        if (bar->button(i)->list() == list)
+            button = i;
+    }
+    if (button < 0)
+        return false;
+    // The list shows the games only: the row counts the games before this one.
+    int row = 0;
+    for (const auto &entry : list->Entries) {
+        if (entry.get() == game)
+            break;
+        if (dynamic_cast<const TGame *>(entry.get()))
+            ++row;
+    }
+    reshow(button, row);
+    return true;
 }

@@ -102,6 +102,17 @@ public:
     // now has fewer buttons, its last button is clicked. A button that is pressed
     // already stays pressed: its category is shown again.
     void reshow(int buttonIndex, int row);
+    // Shows the game's list through its button of the bar, as a click on the button
+    // does (a button behind the overflow menu too), and selects the game's row,
+    // scrolled into view. False, and nothing changes, when no button shows the list
+    // (the game lies in a sub-category).
+    bool showGame(const TGame *game, const TGameList *list);
+
+Q_SIGNALS:
+    // The views let go of the catalogue's entries (anything else referring to them
+    // must too), and showed them again after a rebuild.
+    void catalogueReleased();
+    void catalogueRebuilt();
 
 private:
     int setting(const std::function<int()> &getter) const;

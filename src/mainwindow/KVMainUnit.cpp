@@ -220,6 +220,8 @@ void TKVMainForm::createMenus()
     MenuEditIni = addCommand(MenuList, u"MenuEditIni"_s, u"&Edit Gamelists"_s, pic(P::EditLists),
                              QKeySequence(Qt::CTRL | Qt::Key_E), &TKVMainForm::MenuEditIniClick);
     MenuList->addSeparator();
+    MenuFindGame = addCommand(MenuList, u"MenuFindGame"_s, u"&Find Game..."_s, -1,
+                              QKeySequence(Qt::CTRL | Qt::Key_F), &TKVMainForm::MenuFindGameClick);
     MenuRemoveSelGame =
         addCommand(MenuList, u"MenuRemoveSelGame"_s, u"Remove selected &Game"_s, pic(P::RemoveGame),
                    removeShortcut(), &TKVMainForm::MenuRemoveSelGameClick);
@@ -462,6 +464,8 @@ void TKVMainForm::createPopupMenus()
                              static_cast<int>(P::AddEntry), {}, &TKVMainForm::MenuAddGameClick);
     TrayEditList = addCommand(TrayMenu, u"TrayEditList"_s, u"Edit List"_s,
                               static_cast<int>(P::EditLists), {}, &TKVMainForm::MenuEditIniClick);
+    TrayFindGame = addCommand(TrayMenu, u"TrayFindGame"_s, u"Find Game..."_s, -1, {},
+                              &TKVMainForm::MenuFindGameClick);
     TrayMenu->addSeparator();
     TrayRestore = addCommand(TrayMenu, u"TrayRestore"_s, u"Restore Kelvaro"_s,
                              static_cast<int>(P::Restore), {}, &TKVMainForm::TrayRestoreClick);

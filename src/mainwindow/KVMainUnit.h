@@ -40,6 +40,7 @@ class TGameListView;
 class TKVAboutForm;
 class TKVAddForm;
 class TKVEditForm;
+class TKVFindForm;
 class TKVImportForm;
 class TKVSettingsForm;
 class TNotificationIcon;
@@ -133,6 +134,15 @@ public:
     void MenuAddGameClick();
     void MenuImportInstalledClick();
     void MenuEditIniClick();
+    // "&Find Game..." (Ctrl+F) and "Find Game..." of the notification-area menu.
+    void MenuFindGameClick();
+    // A game chosen in the Find Game window: started as the Start button starts the
+    // selected game, or shown in this window (its category, its row selected), the
+    // window brought back from the notification area or the taskbar first.
+    void FindGameStart(TGame *game, TGameList *list);
+    void FindGameShowInWindow(TGame *game, TGameList *list);
+    // The Find Game window, once it was first opened.
+    TKVFindForm *findForm() const { return m_findForm; }
     void MenuRemoveSelGameClick();
     void MenuSortClick();
     void MenuRereadClick();
@@ -216,6 +226,7 @@ public:
     QAction *MenuAddGame = nullptr;
     QAction *MenuImportInstalled = nullptr;
     QAction *MenuEditIni = nullptr;
+    QAction *MenuFindGame = nullptr;
     QAction *MenuRemoveSelGame = nullptr;
     QAction *MenuSort = nullptr;
     QAction *MenuReread = nullptr;
@@ -251,6 +262,7 @@ public:
     QLineEdit *TrayParametersField = nullptr;
     QAction *TrayAddGame = nullptr;
     QAction *TrayEditList = nullptr;
+    QAction *TrayFindGame = nullptr;
     QAction *TrayRestore = nullptr;
     QAction *TrayQuit = nullptr;
 
@@ -298,6 +310,7 @@ private:
     TKVSettingsForm *m_settingsForm = nullptr;
     TKVEditForm *m_editForm = nullptr;
     TKVImportForm *m_importForm = nullptr;
+    TKVFindForm *m_findForm = nullptr; // made when first opened
     std::function<void()> m_requestQuit;
     std::function<void(QDialog &)> m_runModal;
     std::function<void()> m_terminate;

@@ -14,9 +14,9 @@ class TGameList;
 using TrayStartFunction = std::function<void(TGame *, TGameList *)>;
 
 // The number of fixed items at the end of the notification-area menu (the parameters
-// field, a separator, "Add Entry", "Edit List", a separator, "Restore Kelvaro" and
-// "Quit Kelvaro"); the catalogue items stand before them.
-inline constexpr int TrayFixedItemCount = 7;
+// field, a separator, "Add Entry", "Edit List", "Find Game...", a separator, "Restore
+// Kelvaro" and "Quit Kelvaro"); the catalogue items stand before them.
+inline constexpr int TrayFixedItemCount = 8;
 
 // The most entries that one menu shows as items of their own. A menu costs time with
 // the square of its items (each item added looks through those already there), and no

@@ -87,6 +87,7 @@ public:
         tray->addSeparator();
         tray->addAction(u"Add Entry"_s);
         tray->addAction(u"Edit List"_s);
+        tray->addAction(u"Find Game..."_s);
         tray->addSeparator();
         tray->addAction(u"Restore Kelvaro"_s);
         tray->addAction(u"Quit Kelvaro"_s);
@@ -1029,7 +1030,8 @@ void TestCategoryViews::viewsHoldNoEntriesWhileTheCatalogueIsRead()
     };
     m_h->views->MenuRereadClick();
     QCOMPARE(m_h->host.terminateCount, 1);
-    QCOMPARE(atTheBox, u"0 rows, 0 buttons, 7 menu items, shown none"_s);
+    // The menu holds its fixed items only.
+    QCOMPARE(atTheBox, u"0 rows, 0 buttons, %1 menu items, shown none"_s.arg(TrayFixedItemCount));
 
     // Nothing is left to act on.
     m_h->views->MenuRemoveSelGameClick();

@@ -215,6 +215,7 @@ void TestMainForm::menus_data()
                                          u"&Import Installed Games...\tCtrl+Shift+I"_s,
                                          u"&Edit Gamelists\tCtrl+E"_s,
                                          u"-"_s,
+                                         u"&Find Game...\tCtrl+F"_s,
                                          u"Remove selected &Game\tCtrl+Del (disabled)"_s,
                                          u"-"_s,
                                          u"&Sort List alphabetically\tF6"_s,
@@ -234,14 +235,15 @@ void TestMainForm::menus_data()
     QTest::newRow("list pop-up") << u"ListPopup"_s
                                  << QStringList{u"Icons"_s, u"List (checked)"_s, u"Details"_s,
                                                 u"-"_s, u"Remove selected Game (disabled)"_s};
-    QTest::newRow("notification area")
-        << u"TrayMenu"_s << QStringList{u"[TrayParametersEdit]"_s,
-                                        u"-"_s,
-                                        u"Add Entry"_s,
-                                        u"Edit List"_s,
-                                        u"-"_s,
-                                        u"Restore Kelvaro (hidden)"_s,
-                                        u"Quit Kelvaro"_s};
+    QTest::newRow("notification area") << u"TrayMenu"_s
+                                       << QStringList{u"[TrayParametersEdit]"_s,
+                                                      u"-"_s,
+                                                      u"Add Entry"_s,
+                                                      u"Edit List"_s,
+                                                      u"Find Game..."_s,
+                                                      u"-"_s,
+                                                      u"Restore Kelvaro (hidden)"_s,
+                                                      u"Quit Kelvaro"_s};
 }
 
 void TestMainForm::menus()
