@@ -66,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QString changed = *read + u'x';
             copy.setValue(row.name.toString(), changed);
             const QString expected = upToNul(changed).left(2047);
-            const std::optional<QString> back = SettingsDocument::parse(copy.toBytes()).value(row.name);
-            require(back == expected || (back && back->size() == 2046 && expected.startsWith(*back)));
+            const std::optional<QString> back =
+                SettingsDocument::parse(copy.toBytes()).value(row.name);
+            require(back == expected ||
+                    (back && back->size() == 2046 && expected.startsWith(*back)));
         }
     }
     for (const SettingRow &row : SettingsTable())

@@ -16,7 +16,8 @@ QImage makeTransparent(int size)
 
 QImage renderFolder(int size, qreal devicePixelRatio = 1)
 {
-    const int pixels = devicePixelRatio <= 1 ? size : int(std::ceil(size * devicePixelRatio - 0.001));
+    const int pixels =
+        devicePixelRatio <= 1 ? size : int(std::ceil(size * devicePixelRatio - 0.001));
     QImage image = makeTransparent(pixels);
     QSvgRenderer renderer(QStringLiteral(":/core/folder.svg"));
     QPainter painter(&image);

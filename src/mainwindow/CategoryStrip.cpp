@@ -52,8 +52,8 @@ CategoryOverflowButton::CategoryOverflowButton(QWidget *parent) : QToolButton(pa
 void CategoryOverflowButton::setOffersPressedButton(bool offers, const QString &caption)
 {
     const QString name = offers ? caption : QString();
-    const QString tip = name.isEmpty() ? u"More categories"_s
-                                       : u"More categories (shown: %1)"_s.arg(name);
+    const QString tip =
+        name.isEmpty() ? u"More categories"_s : u"More categories (shown: %1)"_s.arg(name);
     setToolTip(Qt::convertFromPlainText(tip));
     setAccessibleDescription(name.isEmpty() ? QString() : u"Shown: %1"_s.arg(name));
     if (m_offersPressed == offers)
@@ -241,7 +241,8 @@ void CategoryStrip::pressedChanged()
             hiddenPressed = m_buttons[i];
     }
     const QAction *action = hiddenPressed ? hiddenPressed->defaultAction() : nullptr;
-    m_overflow->setOffersPressedButton(hiddenPressed != nullptr, action ? action->text() : QString());
+    m_overflow->setOffersPressedButton(hiddenPressed != nullptr,
+                                       action ? action->text() : QString());
     updateTabStop();
 }
 

@@ -120,8 +120,7 @@ void TKVMainForm::applyPlacement()
     // A window the user minimised stays so (the settings read back after "OK" store a
     // minimised window as a normal one): restoring it would bring it up in front of
     // the windows of other programs. The place and state apply when it comes back.
-    const Qt::WindowStates kept =
-        isVisible() ? (state & Qt::WindowMinimized) : Qt::WindowStates();
+    const Qt::WindowStates kept = isVisible() ? (state & Qt::WindowMinimized) : Qt::WindowStates();
     const Qt::WindowStates special =
         (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen) & ~kept;
     // A shown window takes the rectangle in the normal state. One that is maximised

@@ -19,4 +19,3 @@ void ApplyListColors(QWidget &control, TColor background, TColor text);
 // screens (their available areas); otherwise moved, at its size, into the screen
 // nearest to it, so that a window saved on a screen that is gone comes back in reach.
 QRect FitOntoScreens(const QRect &rect, const QList<QRect> &screens);
-

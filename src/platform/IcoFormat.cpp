@@ -357,14 +357,17 @@ ExtractedIcon readIcoFile(QByteArrayView file, int index, qreal devicePixelRatio
         return {};
     const QList<DirectoryEntry> entries = parseDirectory(file, DirectoryKind::IconFile);
     IconByteReader in(file);
-    return extractFromDirectory(entries, [&](const DirectoryEntry &e) {
-        // A stored length running past the end is cut to the data there is; the
-        // image decoder then decides whether that is enough.
-        if (e.offsetOrId >= quint64(file.size()))
-            return QByteArrayView();
-        const qint64 available = file.size() - qint64(e.offsetOrId);
-        return in.slice(e.offsetOrId, std::min<qint64>(e.bytes, available));
-    }, devicePixelRatio);
+    return extractFromDirectory(
+        entries,
+        [&](const DirectoryEntry &e) {
+            // A stored length running past the end is cut to the data there is; the
+            // image decoder then decides whether that is enough.
+            if (e.offsetOrId >= quint64(file.size()))
+                return QByteArrayView();
+            const qint64 available = file.size() - qint64(e.offsetOrId);
+            return in.slice(e.offsetOrId, std::min<qint64>(e.bytes, available));
+        },
+        devicePixelRatio);
 }
 
 } // namespace IconFormat

@@ -325,7 +325,7 @@ int IconExtractor::countIconsUncached(const QString &fileName)
 }
 
 ExtractedIcon IconExtractor::extractIconUncached(const QString &fileName, int index,
-                                                qreal devicePixelRatio)
+                                                 qreal devicePixelRatio)
 {
     const std::optional<FileStamp> stamp = stampOf(fileName);
     if (!stamp)

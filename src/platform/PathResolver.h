@@ -62,9 +62,9 @@ public:
     static constexpr qsizetype MaxNameLength = 32767;
 
     // The file or directory that the name stands for, as an absolute, clean path; empty
-    // when nothing exists there (and for an empty name or one longer than MaxNameLength). Relative names resolve against
-    // `baseDir` (with or without a trailing separator; the current directory when
-    // empty).
+    // when nothing exists there (and for an empty name or one longer than MaxNameLength). Relative
+    // names resolve against `baseDir` (with or without a trailing separator; the current directory
+    // when empty).
     QString existingPath(const QString &name, const QString &baseDir);
     // Where a file of that name is, or is to be created: the existing file, or else the
     // deepest directory on the name's way that exists followed by the rest of the name,

@@ -44,17 +44,16 @@ QRectF indicatorBox(const QRect &rect)
     return QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
 }
 
-void drawIndicator(const QStyleOption &option, QPainter &painter, const QWidget *widget,
-                   bool round)
+void drawIndicator(const QStyleOption &option, QPainter &painter, const QWidget *widget, bool round)
 {
     const Surround surround = surroundOf(option, widget);
     const bool enabled = option.state & QStyle::State_Enabled;
     const QColor base = option.palette.color(QPalette::Base);
     const QColor text = option.palette.color(QPalette::Text);
 
-    QColor outline = ContrastingBlend(
-        surround.background, surround.foreground,
-        round ? SkinStyle::RoundOutlineContrast : SkinStyle::OutlineContrast);
+    QColor outline =
+        ContrastingBlend(surround.background, surround.foreground,
+                         round ? SkinStyle::RoundOutlineContrast : SkinStyle::OutlineContrast);
     if (!enabled)
         outline = mixed(surround.background, outline, 0.6);
     if ((option.state & QStyle::State_HasFocus) &&

@@ -75,9 +75,9 @@ void TestDenseScreen::initTestCase()
 {
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
     // 16 red, 32 green, 64 blue, 256 yellow: which colour shows tells which was drawn.
-    QVERIFY(writeFile(m_dir.filePath(u"game.ico"_s),
-                      icoFile({image(16, Red), image(32, Green), image(64, Blue),
-                               image(256, Yellow, true)})));
+    QVERIFY(writeFile(
+        m_dir.filePath(u"game.ico"_s),
+        icoFile({image(16, Red), image(32, Green), image(64, Blue), image(256, Yellow, true)})));
     // Only 16 and 32: nothing sharper to take.
     QVERIFY(writeFile(m_dir.filePath(u"old.ico"_s), icoFile({image(16, Red), image(32, Green)})));
     IconContext context;
@@ -129,18 +129,18 @@ void TestDenseScreen::gameListDrawsThemSharp()
         QColor colour;
         int side;
     };
-    for (const Case &c : {Case{TGameListView::IconsMode, Blue, 64},
-                          Case{TGameListView::ListMode, Green, 32}}) {
+    for (const Case &c :
+         {Case{TGameListView::IconsMode, Blue, 64}, Case{TGameListView::ListMode, Green, 32}}) {
         view.setViewMode(c.mode);
         QAbstractItemView *items = view.activeView();
         const QRect row = items->visualRect(model->index(0, 0));
         const QImage drawn = items->viewport()->grab(row).toImage();
         QCOMPARE(drawn.devicePixelRatio(), 2.0);
         const int expected = (c.side - 2) * (c.side - 2); // the fixture's corner pixels aside
-        QVERIFY2(pixelsOf(drawn, c.colour) >= expected,
-                 qPrintable(u"mode %1: %2 of %3"_s.arg(c.mode)
-                                .arg(pixelsOf(drawn, c.colour))
-                                .arg(expected)));
+        QVERIFY2(
+            pixelsOf(drawn, c.colour) >= expected,
+            qPrintable(
+                u"mode %1: %2 of %3"_s.arg(c.mode).arg(pixelsOf(drawn, c.colour)).arg(expected)));
     }
 }
 

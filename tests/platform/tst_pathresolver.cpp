@@ -255,13 +255,11 @@ void TestPathResolver::resolve_data()
     QTest::newRow("empty name") << QString() << u"cat"_s << prefix << true << none << none;
     // No name longer than a path can be names a file, however short it cleans to.
     const QString longest = u"./"_s.repeated(16375) + u"/sub/Shooters.ini"_s;
-    QTest::newRow("longest name") << longest << u"cat"_s << prefix << true << shooters
-                                  << shooters;
+    QTest::newRow("longest name") << longest << u"cat"_s << prefix << true << shooters << shooters;
     QTest::newRow("one character longer")
         << u"."_s + longest << u"cat"_s << prefix << true << none << none;
-    QTest::newRow("150,000 parts")
-        << u"./"_s.repeated(75000) + u"sub/Shooters.ini"_s << u"cat"_s << prefix << true << none
-        << none;
+    QTest::newRow("150,000 parts") << u"./"_s.repeated(75000) + u"sub/Shooters.ini"_s << u"cat"_s
+                                   << prefix << true << none << none;
     QTest::newRow("16,000 parts, missing")
         << u"x\\"_s.repeated(15999) + u"x"_s << u"cat"_s << prefix << true << none
         << u"cat/"_s + u"x/"_s.repeated(15999) + u"x"_s;

@@ -513,8 +513,8 @@ void TestSettingsStore::byteOrderMarks_data()
     // Any further one is text, part of the name that follows.
     QTest::newRow("two") << bom + bom + "KVSkin=Roma\n" << u"<missing>"_s;
     QTest::newRow("three") << bom + bom + bom + "KVSkin=Roma\n" << u"<missing>"_s;
-    QTest::newRow("one on a later line")
-        << "StartMode=0\n" + bom + "KVSkin=Roma\n" << u"<missing>"_s;
+    QTest::newRow("one on a later line") << "StartMode=0\n" + bom + "KVSkin=Roma\n"
+                                         << u"<missing>"_s;
     QTest::newRow("in a value") << bom + "KVSkin=" + bom + "Roma\n" << u"\uFEFFRoma"_s;
 }
 
@@ -671,7 +671,8 @@ void TestSettingsStore::longValuesAreCut_data()
     const QString pair = u"\U0001F3AE"_s;
     QTest::newRow("2,047 characters") << QString(2047, u'a') << QString(2047, u'a');
     QTest::newRow("2,048 characters") << QString(2048, u'a') << QString(2047, u'a');
-    QTest::newRow("150,000 path parts") << u"x/"_s.repeated(150000) << u"x/"_s.repeated(1024).left(2047);
+    QTest::newRow("150,000 path parts")
+        << u"x/"_s.repeated(150000) << u"x/"_s.repeated(1024).left(2047);
     QTest::newRow("quoted") << u" "_s + QString(3000, u'q') << u" "_s + QString(2046, u'q');
     QTest::newRow("pair across the cut")
         << QString(2046, u'a') + pair + u"b"_s << QString(2046, u'a');

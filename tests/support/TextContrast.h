@@ -10,7 +10,6 @@
 // font is monospaced, so nothing else moves). The pixels that differ are the
 // glyphs; the blank picture gives the background under each of them.
 
-
 struct TextContrast
 {
     int glyphPixels = 0; // pixels that differ between the pictures

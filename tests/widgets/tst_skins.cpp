@@ -725,8 +725,9 @@ void TestSkins::controlOutlinesStandOut()
     parent->render(&behind, QPoint(), QRegion(button->geometry()), QWidget::DrawWindowBackground);
 
     const OutlineContrast outline = MeasureOutlineContrast(shown, behind);
-    QVERIFY2(outline.controlPixels > 20,
-             qPrintable(u"%1: no control drawn (%2 pixels)"_s.arg(skin).arg(outline.controlPixels)));
+    QVERIFY2(
+        outline.controlPixels > 20,
+        qPrintable(u"%1: no control drawn (%2 pixels)"_s.arg(skin).arg(outline.controlPixels)));
     QVERIFY2(outline.ratio >= 3.0,
              qPrintable(u"%1, %2: outline contrast %3:1, %4 on %5"_s.arg(skin, control)
                             .arg(outline.ratio, 0, 'f', 2)
@@ -757,7 +758,8 @@ void TestSkins::measureSeesFaintOutlines()
     QVERIFY2(faint.ratio < 1.3, qPrintable(QString::number(faint.ratio)));
     QCOMPARE(faint.outline.name(), u"#1f2023"_s);
     QCOMPARE(faint.background.name(), u"#2b2d30"_s);
-    QCOMPARE(measure(u"border: 1px solid white;"_s).ratio, ContrastRatio(Qt::white, QColor(0x2b2d30)));
+    QCOMPARE(measure(u"border: 1px solid white;"_s).ratio,
+             ContrastRatio(Qt::white, QColor(0x2b2d30)));
     const OutlineContrast open = measure(u"border: 1px solid white; border-right: none;"_s);
     QVERIFY2(open.ratio < 1.3, qPrintable(QString::number(open.ratio)));
 }

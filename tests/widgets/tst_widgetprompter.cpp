@@ -515,8 +515,8 @@ void TestWidgetPrompter::onlyKeysTypedInTheBoxAnswerIt()
             box->button(QMessageBox::No)->click();
     });
     const bool yes = prompter.question(nullptr, u"Question"_s, u"Go on?"_s);
-    QCOMPARE(states, (QStringList{u"released: open"_s, u"held: open"_s,
-                                  u"held, unmarked: open"_s, u"typed: answered"_s}));
+    QCOMPARE(states, (QStringList{u"released: open"_s, u"held: open"_s, u"held, unmarked: open"_s,
+                                  u"typed: answered"_s}));
     QCOMPARE(yes, answer);
 }
 
