@@ -8,7 +8,7 @@
 #include "catalogue/GameClasses.h"
 #include "catalogue/GameSearch.h"
 #include "dialogs/KVFindUnit.h"
-#include "platform/Prompter.h"
+#include "support/BenchHost.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,23 +21,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-class SilentPrompter : public Prompter
-{
-public:
-    void message(QObject *, const QString &, const QString &, Icon) override {}
-    bool question(QObject *, const QString &, const QString &) override { return true; }
-    void showError(const QString &) override {}
-    QString openFile(QObject *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    QString saveFile(QObject *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    std::optional<QColor> chooseColor(QObject *, const QColor &) override { return {}; }
-};
 
 constexpr std::array Adjectives{u"Crimson", u"Silent", u"Broken",    u"Eternal",  u"Frozen",
                                 u"Hidden",  u"Iron",   u"Lost",      u"Légendes", u"Neon",
@@ -162,6 +145,7 @@ struct FindWindow
 {
     FindWindow()
     {
+        prompter.answer = true;
         TKVFindForm::Services services;
         services.catalogue = &catalogue();
         window = std::make_unique<TKVFindForm>(prompter, std::move(services));
